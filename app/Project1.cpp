@@ -1,0 +1,29 @@
+// The main block: bring up the application, create the one window and run
+// the event loop until that window is closed.
+#include "Unit1.h"
+#include "adapters.h"
+#include "version.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+
+#include "huewick.xpm"
+
+int main(int argc, char *argv[])
+{
+    // Qt's own options (-platform, -display, ...) are Qt's; the program reads no others.
+    QApplication app(argc, argv);
+    // The desktop's name for the program (WM_CLASS, Wayland app id). No display
+    // name is set, since Qt would append it to the window caption.
+    QApplication::setApplicationName(QStringLiteral("huewick"));
+    QApplication::setApplicationVersion(QStringLiteral(HUEWICK_VERSION));
+    QApplication::setWindowIcon(QIcon(QPixmap(huewick_xpm)));
+
+    adapters::installQtTranslations();
+
+    TForm1 form;
+    Form1 = &form;
+    form.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,90 @@
+#include "Unit1.h"
+
+#include "adapters.h"
+#include "colordialog.h"
+#include "colour.h"
+#include "ui_Unit1.h"
+
+TForm1 *Form1 = nullptr;
+
+TForm1::TForm1(QWidget *parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::TForm1>()), ColorDialog1(new ColorDialog(this))
+{
+    adapters::installFontSubstitutes();
+    m_ui->setupUi(this);
+    ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
+
+    // A dialog frame: close box only, fixed size, at its designed place.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(size());
+    move(244, 179);
+
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Qt::white);
+    setPalette(background);
+    setAutoFillBackground(true);
+
+    const QColor caption = adapters::activeCaptionColor(palette());
+    for (QWidget *widget : std::initializer_list<QWidget *>{m_ui->Label1, m_ui->Label2, m_ui->Label3,
+                                                            m_ui->Button1, m_ui->Edit1, m_ui->Button2}) {
+        QPalette text = widget->palette();
+        for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            text.setColor(role, caption);
+        widget->setPalette(text);
+    }
+
+    // The letters and the code field size themselves to their font.
+    for (QWidget *label : {m_ui->Label1, m_ui->Label2, m_ui->Label3})
+        label->resize(label->sizeHint());
+    m_ui->Edit1->resize(m_ui->Edit1->width(), m_ui->Edit1->sizeHint().height());
+
+    m_ui->ScrollBar1->setFocus();
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::ScrollBar1Change()
+{
+    adapters::runHandler(this, [this] {
+        m_ui->Panel1->setColor(colour::compose(m_ui->ScrollBar1->value(), m_ui->ScrollBar2->value(),
+                                               m_ui->ScrollBar3->value()));
+        UpdateColorCode();
+    });
+}
+
+void TForm1::UpdateColorCode()
+{
+    m_ui->Edit1->setText(colour::ColorToCode(m_ui->Panel1->color()).toLower());
+}
+
+void TForm1::Button1Click()
+{
+    adapters::runHandler(this, [this] {
+        if (ColorDialog1->execute())
+            m_ui->Panel1->setColor(ColorDialog1->color());
+        UpdateColorCode();
+        // All three are read before any bar moves: each move recomposes the
+        // swatch from the bars as they stand at that moment.
+        const colour::Value picked = m_ui->Panel1->color();
+        const int red = colour::red(picked);
+        const int green = colour::green(picked);
+        const int blue = colour::blue(picked);
+        m_ui->ScrollBar1->setValue(red);
+        m_ui->ScrollBar2->setValue(green);
+        m_ui->ScrollBar3->setValue(blue);
+    });
+}
+
+void TForm1::Button2Click()
+{
+    adapters::runHandler(this, [this] {
+        m_ui->Edit1->selectAll();
+        m_ui->Edit1->copy();
+    });
+}

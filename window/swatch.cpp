@@ -1,0 +1,45 @@
+#include "swatch.h"
+
+#include <QPainter>
+#include <qdrawutil.h>
+
+namespace {
+constexpr int BorderWidth = 2; // the sunken single border
+constexpr int BevelWidth = 1;  // the raised bevel inside it
+
+QColor toQColor(colour::Value value)
+{
+    return QColor(colour::red(value), colour::green(value), colour::blue(value));
+}
+} // namespace
+
+Swatch::Swatch(QWidget *parent) : QWidget(parent)
+{
+    // Every pixel is painted below, so Qt need not clear first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void Swatch::setColor(colour::Value value)
+{
+    value &= colour::White;
+    if (value == m_color)
+        return;
+    m_color = value;
+    update(fillRect());
+}
+
+QRect Swatch::fillRect() const
+{
+    const int inset = BorderWidth + BevelWidth;
+    return rect().adjusted(inset, inset, -inset, -inset);
+}
+
+void Swatch::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QPalette &pal = palette();
+    qDrawWinPanel(&painter, rect(), pal, true);
+    qDrawShadePanel(&painter, rect().adjusted(BorderWidth, BorderWidth, -BorderWidth, -BorderWidth),
+                    pal, false, BevelWidth);
+    painter.fillRect(fillRect(), toQColor(m_color));
+}

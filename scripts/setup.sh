@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a task needs, skipping what is already there.
+#   scripts/setup.sh build|run|test ...
+set -euo pipefail
+
+declare -A groups=(
+    [build]="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools"
+    [run]="qt6-qpa-plugins qt6-translations-l10n fonts-ipafont-gothic fonts-comic-neue"
+    [test]="xvfb xauth xdotool xclip x11-utils imagemagick openbox wmctrl"
+)
+
+wanted=()
+for group in "$@"; do
+    [[ -n "${groups[$group]:-}" ]] || { echo "setup: unknown group '$group'" >&2; exit 2; }
+    wanted+=(${groups[$group]})
+done
+
+missing=()
+for pkg in "${wanted[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
+    [[ "$status" == installed ]] || missing+=("$pkg")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "setup: installing ${missing[*]}"
+sudo=()
+[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

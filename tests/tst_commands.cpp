@@ -1,0 +1,218 @@
+// The two commands: the colour chooser and the copy button.
+#include "formfixture.h"
+
+#include <QClipboard>
+
+class TestCommands : public QObject
+{
+    Q_OBJECT
+    FormFixture f;
+
+    // Clicks the chooser button; the dialog is handled by answer, which gets
+    // the colour the dialog opened on.
+    QColor runChooser(std::function<void(QColorDialog *)> answer)
+    {
+        QColor openedOn;
+        whenChooserOpens([&](QColorDialog *dialog) {
+            openedOn = dialog->currentColor();
+            answer(dialog);
+        });
+        QTest::mouseClick(f.ui().Button1, Qt::LeftButton);
+        return openedOn;
+    }
+    QColor confirm(const QColor &pick)
+    {
+        return runChooser([pick](QColorDialog *d) {
+            d->setCurrentColor(pick);
+            d->accept();
+        });
+    }
+    QColor cancel()
+    {
+        return runChooser([](QColorDialog *d) { d->reject(); });
+    }
+
+private slots:
+    void init() { QVERIFY(f.open()); }
+    void cleanup() { f.close(); }
+
+    void chooserIsBuiltOnFirstUse();
+    void firstCancelShowsCodeOfWhite();
+    void chooserOpensOnLastConfirmed();
+    void confirmMovesOnlyChangedBars_data();
+    void confirmMovesOnlyChangedBars();
+    void confirmByKeyboard();
+    void customColoursKeptOnlyWhenConfirmed();
+
+    void copyPlaceholder();
+    void copyCodeTwice();
+};
+
+void TestCommands::chooserIsBuiltOnFirstUse()
+{
+    QVERIFY(!f.form->colorDialog()->dialog());
+    QVERIFY(!f.form->findChild<QColorDialog *>());
+    cancel();
+    QColorDialog *dialog = f.form->colorDialog()->dialog();
+    QVERIFY(dialog);
+    QVERIFY(dialog->testOption(QColorDialog::DontUseNativeDialog));
+    QVERIFY(!dialog->testOption(QColorDialog::ShowAlphaChannel));
+    QCOMPARE(dialog->parentWidget(), f.form.get());
+    cancel();
+    QCOMPARE(f.form->colorDialog()->dialog(), dialog); // kept for later runs
+}
+
+void TestCommands::firstCancelShowsCodeOfWhite()
+{
+    QSignalSpy r(f.bar(0), &QScrollBar::valueChanged);
+    const QColor openedOn = cancel();
+    QCOMPARE(openedOn, QColor(Qt::black));
+    QCOMPARE(f.swatch(), colour::White);
+    QCOMPARE(f.code(), QStringLiteral("#ffffff"));
+    QCOMPARE(f.barsColour(), colour::White);
+    QCOMPARE(r.size(), 0);
+}
+
+void TestCommands::chooserOpensOnLastConfirmed()
+{
+    f.setBars(10, 20, 30);
+    QCOMPARE(confirm(QColor(1, 2, 3)), QColor(Qt::black)); // never from the swatch
+    f.setBars(200, 100, 50);
+    QCOMPARE(cancel(), QColor(1, 2, 3));
+    // A cancel leaves the chooser's colour alone, and the swatch too.
+    QCOMPARE(f.swatch(), colour::compose(200, 100, 50));
+    QCOMPARE(f.code(), QStringLiteral("#c86432"));
+    QCOMPARE(confirm(QColor(9, 8, 7)), QColor(1, 2, 3));
+    QCOMPARE(f.form->colorDialog()->color(), colour::compose(9, 8, 7));
+    QCOMPARE(cancel(), QColor(9, 8, 7));
+}
+
+void TestCommands::confirmMovesOnlyChangedBars_data()
+{
+    QTest::addColumn<QColor>("start");
+    QTest::addColumn<QColor>("pick");
+    QTest::addColumn<QList<int>>("changes"); // per bar
+    QTest::addColumn<QString>("code");
+    QTest::newRow("the swatch's own colour") << QColor(40, 50, 60) << QColor(40, 50, 60)
+                                             << QList<int>{0, 0, 0} << "#28323c";
+    QTest::newRow("blue only") << QColor(40, 50, 60) << QColor(40, 50, 61) << QList<int>{0, 0, 1}
+                               << "#28323d";
+    QTest::newRow("all three") << QColor(255, 255, 255) << QColor(18, 52, 86) << QList<int>{1, 1, 1}
+                               << "#123456";
+    QTest::newRow("red and blue") << QColor(0, 0, 0) << QColor(255, 0, 128) << QList<int>{1, 0, 1}
+                                  << "#ff0080";
+}
+
+void TestCommands::confirmMovesOnlyChangedBars()
+{
+    QFETCH(QColor, start);
+    QFETCH(QColor, pick);
+    QFETCH(QList<int>, changes);
+    QFETCH(QString, code);
+    f.setBars(start.red(), start.green(), start.blue());
+
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    // What each change saw: the bars' own colour must reach the picked one
+    // in order, one bar at a time.
+    QList<colour::Value> swatches;
+    for (int i = 0; i < 3; ++i) {
+        spies.push_back(std::make_unique<QSignalSpy>(f.bar(i), &QScrollBar::valueChanged));
+        connect(f.bar(i), &QScrollBar::valueChanged, this, [&] { swatches.append(f.swatch()); });
+    }
+    confirm(pick);
+
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(spies[std::size_t(i)]->size(), changes[i]);
+    QCOMPARE(f.code(), code);
+    QCOMPARE(f.swatch(), colour::compose(pick.red(), pick.green(), pick.blue()));
+    QVERIFY(f.consistent());
+    if (!swatches.isEmpty())
+        QCOMPARE(swatches.last(), f.swatch());
+}
+
+void TestCommands::confirmByKeyboard()
+{
+    f.ui().Button1->setFocus();
+    whenChooserOpens([](QColorDialog *d) {
+        d->setCurrentColor(QColor(0x12, 0x34, 0x56));
+        QTest::keyClick(d, Qt::Key_Return);
+    });
+    QTest::keyClick(f.ui().Button1, Qt::Key_Space);
+    QCOMPARE(f.code(), QStringLiteral("#123456"));
+    QCOMPARE(f.barsColour(), colour::compose(18, 52, 86));
+}
+
+void TestCommands::customColoursKeptOnlyWhenConfirmed()
+{
+    const QRgb white = qRgb(255, 255, 255);
+    auto addCustom = [](QColorDialog *d, const QColor &c) {
+        d->setCurrentColor(c);
+        QPushButton *add = nullptr;
+        for (QPushButton *b : d->findChildren<QPushButton *>())
+            if (b->text().contains(QStringLiteral("Custom")))
+                add = b;
+        QVERIFY(add);
+        QTest::mouseClick(add, Qt::LeftButton);
+    };
+    QList<QRgb> shown;
+    auto record = [&](QColorDialog *) {
+        shown.clear();
+        for (int i = 0; i < QColorDialog::customCount(); ++i)
+            shown.append(QColorDialog::customColor(i).rgb());
+    };
+
+    // None at the first opening; an addition then cancelled is forgotten.
+    runChooser([&](QColorDialog *d) {
+        record(d);
+        addCustom(d, QColor(1, 1, 1));
+        QCOMPARE(QColorDialog::customColor(0).rgb(), qRgb(1, 1, 1));
+        d->reject();
+    });
+    QCOMPARE(shown, QList<QRgb>(16, white));
+
+    runChooser([&](QColorDialog *d) {
+        record(d);
+        addCustom(d, QColor(2, 2, 2));
+        d->accept();
+    });
+    QCOMPARE(shown, QList<QRgb>(16, white));
+
+    // Confirmed: kept for the next opening.
+    runChooser([&](QColorDialog *d) {
+        record(d);
+        d->reject();
+    });
+    QCOMPARE(shown.count(qRgb(2, 2, 2)), 1);
+    QCOMPARE(shown.count(white), 15);
+    const auto &kept = f.form->colorDialog()->customColors();
+    QCOMPARE(std::count(kept.begin(), kept.end(), qRgb(2, 2, 2)), 1);
+}
+
+void TestCommands::copyPlaceholder()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("something else"));
+    QTest::mouseClick(f.ui().Button2, Qt::LeftButton);
+    QCOMPARE(clipboard->text(), QStringLiteral("color code"));
+    QLineEdit *edit = f.ui().Edit1;
+    QCOMPARE(edit->selectedText(), QStringLiteral("color code"));
+    QCOMPARE(edit->text(), QStringLiteral("color code"));
+    QVERIFY(edit->isReadOnly());
+}
+
+void TestCommands::copyCodeTwice()
+{
+    f.setBars(255, 0, 128);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    for (int i = 0; i < 2; ++i) {
+        QTest::mouseClick(f.ui().Button2, Qt::LeftButton);
+        QCOMPARE(clipboard->text(), QStringLiteral("#ff0080"));
+        QCOMPARE(f.ui().Edit1->selectedText(), QStringLiteral("#ff0080"));
+    }
+    const QMimeData *data = clipboard->mimeData();
+    QVERIFY(data->hasText());
+    QCOMPARE(data->text().size(), 7);
+}
+
+QTEST_MAIN(TestCommands)
+#include "tst_commands.moc"

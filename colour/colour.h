@@ -18,9 +18,18 @@ constexpr Value compose(unsigned red, unsigned green, unsigned blue)
     return (red & 0xFFu) | (green & 0xFFu) << 8 | (blue & 0xFFu) << 16;
 }
 
-constexpr int red(Value value) { return int(value & 0xFFu); }
-constexpr int green(Value value) { return int(value >> 8 & 0xFFu); }
-constexpr int blue(Value value) { return int(value >> 16 & 0xFFu); }
+constexpr int red(Value value)
+{
+    return int(value & 0xFFu);
+}
+constexpr int green(Value value)
+{
+    return int(value >> 8 & 0xFFu);
+}
+constexpr int blue(Value value)
+{
+    return int(value >> 16 & 0xFFu);
+}
 
 // "#RRGGBB" with upper-case hex digits; the top byte is ignored.
 QString ColorToCode(Value value);

@@ -27,7 +27,8 @@ struct FormFixture
     // Any warning about a connection by name means a handler is not bound.
     static void failOnUnboundHandlers()
     {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("QObject::connect|No such (slot|signal)")));
+        QTest::failOnWarning(
+            QRegularExpression(QStringLiteral("QObject::connect|No such (slot|signal)")));
     }
 
     bool open()

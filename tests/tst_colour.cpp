@@ -21,11 +21,13 @@ void TestColour::colorToCode_data()
     QTest::addColumn<QString>("code");
     QTest::newRow("black") << colour::Black << QStringLiteral("#000000");
     QTest::newRow("white") << colour::White << QStringLiteral("#FFFFFF");
-    QTest::newRow("below 16 keeps zeros") << colour::compose(10, 11, 12) << QStringLiteral("#0A0B0C");
+    QTest::newRow("below 16 keeps zeros")
+        << colour::compose(10, 11, 12) << QStringLiteral("#0A0B0C");
     QTest::newRow("red first, blue last") << colour::Value(0x00563412) << QStringLiteral("#123456");
     QTest::newRow("pink") << colour::compose(255, 0, 128) << QStringLiteral("#FF0080");
     QTest::newRow("top byte ignored") << colour::Value(0xFF563412) << QStringLiteral("#123456");
-    QTest::newRow("system colour flag ignored") << colour::Value(0x80000000) << QStringLiteral("#000000");
+    QTest::newRow("system colour flag ignored")
+        << colour::Value(0x80000000) << QStringLiteral("#000000");
 }
 
 void TestColour::colorToCode()
@@ -53,7 +55,8 @@ void TestColour::composeRoundTripsEveryCombination()
                 const colour::Value v = colour::compose(r, g, b);
                 if (colour::red(v) != int(r) || colour::green(v) != int(g) ||
                     colour::blue(v) != int(b) || v != r + g * 256 + b * 65536)
-                    QFAIL(qPrintable(QString::asprintf("compose(%u, %u, %u) = 0x%08X", r, g, b, v)));
+                    QFAIL(
+                        qPrintable(QString::asprintf("compose(%u, %u, %u) = 0x%08X", r, g, b, v)));
             }
 }
 

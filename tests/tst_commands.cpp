@@ -93,8 +93,8 @@ void TestCommands::confirmMovesOnlyChangedBars_data()
     QTest::addColumn<QColor>("pick");
     QTest::addColumn<QList<int>>("changes"); // per bar
     QTest::addColumn<QString>("code");
-    QTest::newRow("the swatch's own colour") << QColor(40, 50, 60) << QColor(40, 50, 60)
-                                             << QList<int>{0, 0, 0} << "#28323c";
+    QTest::newRow("the swatch's own colour")
+        << QColor(40, 50, 60) << QColor(40, 50, 60) << QList<int>{0, 0, 0} << "#28323c";
     QTest::newRow("blue only") << QColor(40, 50, 60) << QColor(40, 50, 61) << QList<int>{0, 0, 1}
                                << "#28323d";
     QTest::newRow("all three") << QColor(255, 255, 255) << QColor(18, 52, 86) << QList<int>{1, 1, 1}

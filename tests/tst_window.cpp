@@ -102,15 +102,20 @@ void TestWindow::controls_data()
     QTest::newRow("Label1") << "Label1" << QPoint(24, 237) << QSize() << "R" << QString();
     QTest::newRow("Label2") << "Label2" << QPoint(24, 268) << QSize() << "G" << QString();
     QTest::newRow("Label3") << "Label3" << QPoint(24, 300) << QSize() << "B" << QString();
-    QTest::newRow("ScrollBar1") << "ScrollBar1" << QPoint(48, 240) << QSize(313, 17) << QString() << bar;
-    QTest::newRow("ScrollBar2") << "ScrollBar2" << QPoint(48, 272) << QSize(313, 17) << QString() << bar;
-    QTest::newRow("ScrollBar3") << "ScrollBar3" << QPoint(48, 304) << QSize(313, 17) << QString() << bar;
+    QTest::newRow("ScrollBar1") << "ScrollBar1" << QPoint(48, 240) << QSize(313, 17) << QString()
+                                << bar;
+    QTest::newRow("ScrollBar2") << "ScrollBar2" << QPoint(48, 272) << QSize(313, 17) << QString()
+                                << bar;
+    QTest::newRow("ScrollBar3") << "ScrollBar3" << QPoint(48, 304) << QSize(313, 17) << QString()
+                                << bar;
     QTest::newRow("Button1") << "Button1" << QPoint(24, 336) << QSize(121, 25)
                              << QStringLiteral("カラーダイアログ")
                              << QStringLiteral("カラーダイアログも使えます");
-    QTest::newRow("Panel1") << "Panel1" << QPoint(16, 16) << QSize(353, 209) << QString() << QString();
+    QTest::newRow("Panel1") << "Panel1" << QPoint(16, 16) << QSize(353, 209) << QString()
+                            << QString();
     QTest::newRow("Edit1") << "Edit1" << QPoint(160, 336) << QSize() << "color code" << QString();
-    QTest::newRow("Button2") << "Button2" << QPoint(264, 336) << QSize(96, 25) << QStringLiteral("コピー")
+    QTest::newRow("Button2") << "Button2" << QPoint(264, 336) << QSize(96, 25)
+                             << QStringLiteral("コピー")
                              << QStringLiteral("クリックすると、codeをコピーできます");
 }
 
@@ -162,12 +167,18 @@ void TestWindow::fontsResolveToSubstitutes_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("family");
     QTest::addColumn<int>("pixelSize");
-    QTest::newRow("window") << "Form1" << "IPAPGothic" << 12;
-    QTest::newRow("Label1") << "Label1" << "Comic Neue" << 16;
-    QTest::newRow("Label3") << "Label3" << "Comic Neue" << 16;
-    QTest::newRow("Button1") << "Button1" << "IPAPGothic" << 12;
-    QTest::newRow("Edit1") << "Edit1" << "Comic Neue" << 16;
-    QTest::newRow("Button2") << "Button2" << "IPAGothic" << 12;
+    QTest::newRow("window") << "Form1"
+                            << "IPAPGothic" << 12;
+    QTest::newRow("Label1") << "Label1"
+                            << "Comic Neue" << 16;
+    QTest::newRow("Label3") << "Label3"
+                            << "Comic Neue" << 16;
+    QTest::newRow("Button1") << "Button1"
+                             << "IPAPGothic" << 12;
+    QTest::newRow("Edit1") << "Edit1"
+                           << "Comic Neue" << 16;
+    QTest::newRow("Button2") << "Button2"
+                             << "IPAGothic" << 12;
 }
 
 void TestWindow::fontsResolveToSubstitutes()
@@ -187,8 +198,8 @@ void TestWindow::focusStartsOnRedAndTabCycles()
 {
     const Ui::TForm1 &ui = f.ui();
     QCOMPARE(QApplication::focusWidget(), ui.ScrollBar1);
-    const QList<QWidget *> order = {ui.ScrollBar2, ui.ScrollBar3, ui.Button1, ui.Edit1, ui.Button2,
-                                    ui.ScrollBar1, ui.ScrollBar2};
+    const QList<QWidget *> order = {ui.ScrollBar2, ui.ScrollBar3, ui.Button1,   ui.Edit1,
+                                    ui.Button2,    ui.ScrollBar1, ui.ScrollBar2};
     for (QWidget *expected : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), expected);
@@ -305,8 +316,9 @@ void TestWindow::troughClickStepsByOne()
     const QRect trough = subControlRect(target, QStyle::SubControl(part));
     QVERIFY(trough.width() > 10);
     // Far from the thumb, where a jumping bar would land far away.
-    const QPoint farEnd = part == QStyle::SC_ScrollBarSubPage ? trough.center() - QPoint(trough.width() / 3, 0)
-                                                              : trough.center() + QPoint(trough.width() / 3, 0);
+    const QPoint farEnd = part == QStyle::SC_ScrollBarSubPage
+                              ? trough.center() - QPoint(trough.width() / 3, 0)
+                              : trough.center() + QPoint(trough.width() / 3, 0);
     QTest::mouseClick(target, Qt::LeftButton, {}, farEnd);
     QCOMPARE(target->value(), to);
     QVERIFY(f.consistent());
@@ -372,8 +384,9 @@ void TestWindow::dragUpdatesAtEveryPosition()
     };
     QList<Seen> seen;
     // Connected after the window's own handler, so it sees what that left.
-    connect(target, &QScrollBar::valueChanged, this,
-            [&](int value) { seen.append({value, f.code(), f.swatch()}); });
+    connect(target, &QScrollBar::valueChanged, this, [&](int value) {
+        seen.append({value, f.code(), f.swatch()});
+    });
 
     const QPoint grab = subControlRect(target, QStyle::SC_ScrollBarSlider).center();
     QTest::mousePress(target, Qt::LeftButton, {}, grab);

@@ -27,8 +27,8 @@ TForm1::TForm1(QWidget *parent)
     setAutoFillBackground(true);
 
     const QColor caption = adapters::activeCaptionColor(palette());
-    for (QWidget *widget : std::initializer_list<QWidget *>{m_ui->Label1, m_ui->Label2, m_ui->Label3,
-                                                            m_ui->Button1, m_ui->Edit1, m_ui->Button2}) {
+    for (QWidget *widget : std::initializer_list<QWidget *>{
+             m_ui->Label1, m_ui->Label2, m_ui->Label3, m_ui->Button1, m_ui->Edit1, m_ui->Button2}) {
         QPalette text = widget->palette();
         for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
             text.setColor(role, caption);

@@ -103,8 +103,8 @@ void ChannelScrollBar::paintEvent(QPaintEvent *event)
     initStyleOption(&bar);
     QStyleOptionFocusRect focus;
     focus.initFrom(this);
-    focus.rect = style()->subControlRect(QStyle::CC_ScrollBar, &bar, QStyle::SC_ScrollBarSlider,
-                                         this)
+    focus.rect = style()
+                     ->subControlRect(QStyle::CC_ScrollBar, &bar, QStyle::SC_ScrollBarSlider, this)
                      .adjusted(2, 2, -2, -2);
     focus.backgroundColor = palette().button().color();
     painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);

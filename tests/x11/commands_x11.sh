@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The two commands on a real X server: copy to the X clipboard, and a colour
+# picked in the chooser's HTML field reaching swatch, code and sliders.
+source "$(dirname "$0")/lib.sh"
+program=$1
+
+start_x
+start_app "$program"
+
+click_at "$wid" $button2_x $button2_y
+expect_clipboard 'color code'
+
+# Pick #123456 by typing it, as a user would.
+click_at "$wid" $button1_x $button1_y
+dialog=
+for _ in $(seq 200); do
+    dialog=$(xdotool search --onlyvisible --name '^Select Color$' 2>/dev/null | head -n 1 || true)
+    [[ -n "$dialog" ]] && break
+    sleep 0.05
+done
+[[ -n "$dialog" ]] || fail "the chooser did not open"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+xdotool key alt+h ctrl+a
+xdotool type '#123456'
+xdotool key Return
+for _ in $(seq 100); do
+    xdotool search --onlyvisible --name '^Select Color$' >/dev/null 2>&1 || break
+    sleep 0.05
+done
+expect_pixel "$wid" $swatch_x $swatch_y '#123456'
+click_at "$wid" $button2_x $button2_y
+expect_clipboard '#123456'
+
+# Each slider stands at its channel: one step right on each shows it.
+# From the copy button, Shift+Tab goes back through the code field and the
+# chooser button to the blue slider.
+xdotool key shift+Tab shift+Tab shift+Tab Right
+expect_pixel "$wid" $swatch_x $swatch_y '#123457'
+xdotool key shift+Tab Right
+expect_pixel "$wid" $swatch_x $swatch_y '#123557'
+xdotool key shift+Tab Right
+expect_pixel "$wid" $swatch_x $swatch_y '#133557'
+click_at "$wid" $button2_x $button2_y
+expect_clipboard '#133557'
+
+wmctrl -i -c "$wid"
+expect_exit 0
+echo "PASS"

@@ -1,0 +1,109 @@
+# Shared by the real-window tests: a private Xvfb with a window manager, the
+# program under test, and ways to look at it as a user would.
+# shellcheck shell=bash
+set -euo pipefail
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+scratch=$(mktemp -d)
+app_pid=
+cleanup() {
+    [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
+    [[ -n "${wm_pid:-}" ]] && kill "$wm_pid" 2>/dev/null || true
+    [[ -n "${x_pid:-}" ]] && kill "$x_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# A private home keeps the window manager's and Qt's files out of the user's.
+export HOME=$scratch/home XDG_RUNTIME_DIR=$scratch/run
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+export LC_ALL=C.UTF-8
+
+start_x() {
+    exec {fd}<> <(:)
+    Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp -noreset >"$scratch/xvfb.log" 2>&1 &
+    x_pid=$!
+    local display
+    read -r -t 20 -u "$fd" display || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
+    exec {fd}>&-
+    export DISPLAY=:$display
+    if [[ "${1:-}" != --no-wm ]]; then
+        openbox >"$scratch/openbox.log" 2>&1 &
+        wm_pid=$!
+        for _ in $(seq 100); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
+            sleep 0.05
+        done
+        fail "openbox did not start"
+    fi
+}
+
+# Starts the program and sets $wid to its visible top-level window.
+start_app() {
+    "$@" >"$scratch/app.log" 2>&1 &
+    app_pid=$!
+    wid=
+    for _ in $(seq 200); do
+        wid=$(xdotool search --onlyvisible --class '^huewick$' 2>/dev/null | head -n 1 || true)
+        [[ -n "$wid" ]] && break
+        kill -0 "$app_pid" 2>/dev/null || fail "the program exited early: $(cat "$scratch/app.log")"
+        sleep 0.05
+    done
+    [[ -n "$wid" ]] || fail "no window appeared"
+    xdotool windowfocus --sync "$wid" 2>/dev/null || true
+}
+
+# Waits for the program to end and checks its status.
+expect_exit() {
+    local want=$1 status=0
+    for _ in $(seq 200); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "the program is still running"
+    wait "$app_pid" || status=$?
+    app_pid=
+    [[ "$status" == "$want" ]] || fail "exit status $status, expected $want: $(cat "$scratch/app.log")"
+}
+
+# The colour of a pixel at client coordinates of window $1, as #RRGGBB.
+pixel() {
+    local window=$1 x=$2 y=$3 ax ay
+    read -r ax ay < <(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
+    import -silent -window root -crop "1x1+$((ax + x))+$((ay + y))" -depth 8 txt:- |
+        grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1 | tr a-f A-F
+}
+
+# Polls until the pixel has the colour, since repaints are asynchronous.
+expect_pixel() {
+    local window=$1 x=$2 y=$3 want=$4 got=
+    for _ in $(seq 100); do
+        got=$(pixel "$window" "$x" "$y")
+        [[ "$got" == "$want" ]] && return
+        sleep 0.05
+    done
+    fail "pixel ($x, $y) is $got, expected $want"
+}
+
+clipboard() { xclip -o -selection clipboard 2>/dev/null; }
+
+expect_clipboard() {
+    local want=$1 got=
+    for _ in $(seq 100); do
+        got=$(clipboard | od -An -c | tr -s ' ')
+        [[ "$got" == "$(printf '%s' "$want" | od -An -c | tr -s ' ')" ]] && return
+        sleep 0.05
+    done
+    fail "clipboard holds '$(clipboard || true)', expected '$want'"
+}
+
+# Client coordinates of the controls, from the window's layout.
+swatch_x=192 swatch_y=120
+button1_x=84 button1_y=348
+button2_x=312 button2_y=348
+
+click_at() { xdotool mousemove --window "$1" "$2" "$3" click 1; }

@@ -91,7 +91,7 @@ inline QRect subControlRect(QScrollBar *bar, QStyle::SubControl part)
 inline void whenChooserOpens(std::function<void(QColorDialog *)> action)
 {
     auto *poll = new QTimer;
-    poll->setInterval(10);
+    poll->setInterval(0);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
         auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible())

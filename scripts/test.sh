@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
 # Builds Huewick with its tests and runs them all. Every test that needs an
 # X server starts its own Xvfb; the others run on Qt's offscreen platform.
-#   scripts/test.sh [ctest arguments...]
+#   scripts/test.sh [--sanitize] [ctest arguments...]
+# --sanitize builds in build-asan with AddressSanitizer, UndefinedBehavior-
+# Sanitizer and LeakSanitizer, and runs the same tests there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${HUEWICK_BUILD_DIR:-$root/build}
+build=$root/build
+options=()
+if [[ "${1:-}" == --sanitize ]]; then
+    shift
+    build=$root/build-asan
+    options+=(-DHUEWICK_SANITIZE=ON -DHUEWICK_BUILD_BENCH=OFF)
+fi
 "$root/scripts/setup.sh" build run test
 
-werror=OFF
-[[ "${CI:-}" == true ]] && werror=ON
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DHUEWICK_WERROR=$werror ${HUEWICK_CMAKE_ARGS:-} >/dev/null
+# CI makes every warning an error.
+[[ "${CI:-}" == true ]] && options+=(-DHUEWICK_WERROR=ON)
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
 cmake --build "$build"
 cd "$build"
-ctest --output-on-failure --timeout 300 "$@"
+ctest --output-on-failure --timeout 600 -j2 "$@"

@@ -19,7 +19,14 @@ grep -q 'minimum size: 383 by 379' <<<"$hints" || fail "not fixed: $hints"
 grep -q 'maximum size: 383 by 379' <<<"$hints" || fail "not fixed: $hints"
 xprop -id "$wid" _NET_WM_ICON | grep -q 'Icon (28 x 28)' || fail "no 28 x 28 icon"
 
-# The window manager offers no maximise or resize for a fixed dialog frame.
+# The program asks for a close box only (Motif hints: no minimise or
+# maximise function or button), and the window manager offers no maximise or
+# resize. Openbox ignores the minimise hint by design, so that is not checked
+# in its allowed actions.
+read -r flags functions decorations _ < <(xprop -id "$wid" _MOTIF_WM_HINTS | sed 's/.*= //; s/,//g')
+(( functions & 0x20 )) || fail "no close function: $functions"
+(( (functions & 0x18) == 0 )) || fail "minimise or maximise function: $functions"
+(( (decorations & 0x60) == 0 )) || fail "minimise or maximise button: $decorations"
 actions=$(xprop -id "$wid" _NET_WM_ALLOWED_ACTIONS)
 grep -q CLOSE <<<"$actions" || fail "no close: $actions"
 if grep -q -E 'MAXIMIZE|RESIZE' <<<"$actions"; then fail "resizable: $actions"; fi

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Every ordinary way of closing the window ends the program with status 0,
+# before and after the chooser has been used.
+source "$(dirname "$0")/lib.sh"
+program=$1
+
+start_x
+
+close_box() {
+    local ax ay
+    read -r ax ay < <(xwininfo -id "$wid" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
+    local top=$(xprop -id "$wid" _NET_FRAME_EXTENTS | sed 's/.*= //' | cut -d, -f3 | tr -d ' ')
+    # Openbox puts the close button last in the title bar.
+    xdotool mousemove $((ax + 383 - 8)) $((ay - top / 2)) click 1
+}
+alt_f4() { xdotool key alt+F4; }
+close_request() { wmctrl -i -c "$wid"; }
+
+for way in close_box alt_f4 close_request; do
+    for before in : use_chooser; do
+        start_app "$program"
+        xdotool key Left
+        expect_pixel "$wid" $swatch_x $swatch_y '#FEFFFF'
+        if [[ $before == use_chooser ]]; then
+            click_at "$wid" $button1_x $button1_y
+            for _ in $(seq 200); do
+                xdotool search --onlyvisible --name '^Select Color$' >/dev/null 2>&1 && break
+                sleep 0.05
+            done
+            xdotool key Escape
+            for _ in $(seq 100); do
+                xdotool search --onlyvisible --name '^Select Color$' >/dev/null 2>&1 || break
+                sleep 0.05
+            done
+            # A cancel writes the code but keeps the colour.
+            expect_pixel "$wid" $swatch_x $swatch_y '#FEFFFF'
+            xdotool windowfocus --sync "$wid" 2>/dev/null || true
+        fi
+        $way
+        expect_exit 0
+        echo "ok: $way after ${before/:/nothing}"
+    done
+done
+echo "PASS"

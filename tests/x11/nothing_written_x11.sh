@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# A whole session (sliders, chooser with a new custom colour, copy, close)
+# with HOME and every XDG folder in an empty folder leaves that folder empty,
+# and strace sees the program open no file for writing anywhere.
+source "$(dirname "$0")/lib.sh"
+program=$1
+
+start_x
+empty=$scratch/empty
+mkdir -m 700 "$empty"
+
+start_app env HOME="$empty" XDG_CONFIG_HOME="$empty" XDG_DATA_HOME="$empty" XDG_CACHE_HOME="$empty" \
+    XDG_STATE_HOME="$empty" XDG_RUNTIME_DIR="$empty" \
+    strace -f -qq -o "$scratch/trace" -e trace=open,openat,creat,mkdir,mkdirat,rename,renameat,renameat2,link,linkat,symlink,symlinkat,unlink,unlinkat,truncate \
+    "$program"
+
+xdotool key Left Tab Home
+expect_pixel "$wid" $swatch_x $swatch_y '#FE00FF'
+click_at "$wid" $button1_x $button1_y
+for _ in $(seq 200); do
+    dialog=$(xdotool search --onlyvisible --name '^Select Color$' 2>/dev/null | head -n 1 || true)
+    [[ -n "${dialog:-}" ]] && break
+    sleep 0.05
+done
+[[ -n "${dialog:-}" ]] || fail "the chooser did not open"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+xdotool key alt+h ctrl+a
+xdotool type '#abcdef'
+xdotool key alt+a Return
+expect_pixel "$wid" $swatch_x $swatch_y '#ABCDEF'
+click_at "$wid" $button2_x $button2_y
+expect_clipboard '#abcdef'
+wmctrl -i -c "$wid"
+expect_exit 0
+
+left=$(find "$empty" -mindepth 1)
+[[ -z "$left" ]] || fail "files left behind: $left"
+# Writes, creations, renames and removals of files; /dev and /proc are not files.
+writes=$(grep -E 'O_WRONLY|O_RDWR|O_CREAT|creat\(|mkdir|rename|link\(|linkat|symlink|unlink|truncate' "$scratch/trace" |
+    grep -v -E '"/(dev|proc)/' | grep -v ' = -1 ' || true)
+[[ -z "$writes" ]] || fail "the program wrote: $writes"
+echo "opened for reading only: $(grep -c 'openat' "$scratch/trace") opens"
+echo "PASS"

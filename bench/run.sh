@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs every benchmark and prints its figures.
+#   bench/run.sh [--quick] [BUILD_DIR]
+# Without a build directory it builds a Release tree in build-bench first.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+quick=
+[[ "${1:-}" == --quick ]] && { quick=1; shift; }
+build=${1:-}
+if [[ -z "$build" ]]; then
+    build=$here/../build-bench
+    "$here/../scripts/setup.sh" build run test
+    cmake -S "$here/.." -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$build"
+fi
+
+scratch=$(mktemp -d)
+cleanup() { [[ -n "${x_pid:-}" ]] && kill "$x_pid" 2>/dev/null; wait 2>/dev/null || true; rm -rf "$scratch"; }
+trap cleanup EXIT
+export HOME=$scratch XDG_RUNTIME_DIR=$scratch LC_ALL=C.UTF-8
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+exec {fd}<> <(:)
+Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+x_pid=$!
+read -r -t 20 -u "$fd" display
+export DISPLAY=:$display
+
+runs=15 iterations=()
+[[ -n "$quick" ]] && { runs=2; iterations=(-iterations 20); export HUEWICK_BENCH_QUICK=1; }
+
+echo "== start-up (Xvfb, no window manager)"
+"$build/bench/startup" $runs "$build/app/huewick" "$build/bench/floor"
+echo "== one slider change with repaint, and ColorToCode (offscreen)"
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_change" "${iterations[@]}" | grep -E -A1 '^RESULT'
+echo "== chooser opening (Xvfb)"
+"$build/bench/bench_chooser" | grep '^chooser'

@@ -1,5 +1,6 @@
 #include "swatch.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <qdrawutil.h>
 
@@ -34,12 +35,16 @@ QRect Swatch::fillRect() const
     return rect().adjusted(inset, inset, -inset, -inset);
 }
 
-void Swatch::paintEvent(QPaintEvent *)
+void Swatch::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    const QRect fill = fillRect();
+    painter.fillRect(fill, toQColor(m_color));
+    // A colour change dirties the fill only; the frame is drawn when exposed.
+    if (fill.contains(event->rect()))
+        return;
     const QPalette &pal = palette();
     qDrawWinPanel(&painter, rect(), pal, true);
     qDrawShadePanel(&painter, rect().adjusted(BorderWidth, BorderWidth, -BorderWidth, -BorderWidth),
                     pal, false, BevelWidth);
-    painter.fillRect(fillRect(), toQColor(m_color));
 }

@@ -13,14 +13,17 @@ class TestStorm : public QObject
     Q_OBJECT
     FormFixture f;
     QRandomGenerator rng;
-    bool changed = false; // whether any change has replaced the placeholder
-    bool copied = false; // whether this step was a copy
+    bool changed = false;                // whether any change has replaced the placeholder
+    bool copied = false;                 // whether this step was a copy
     std::optional<colour::Value> picked; // what this step confirmed in the chooser
 
     int pick(int n) { return int(rng.bounded(quint32(n))); }
 
     ChannelScrollBar *anyBar() { return f.bar(pick(3)); }
-    QPoint inside(const QRect &r) { return r.topLeft() + QPoint(pick(r.width()), pick(r.height())); }
+    QPoint inside(const QRect &r)
+    {
+        return r.topLeft() + QPoint(pick(r.width()), pick(r.height()));
+    }
 
     void sliderKey()
     {
@@ -37,7 +40,8 @@ class TestStorm : public QObject
     void troughClick()
     {
         ChannelScrollBar *bar = anyBar();
-        const QRect trough = subControlRect(bar, pick(2) ? QStyle::SC_ScrollBarAddPage : QStyle::SC_ScrollBarSubPage);
+        const QRect trough = subControlRect(bar, pick(2) ? QStyle::SC_ScrollBarAddPage
+                                                         : QStyle::SC_ScrollBarSubPage);
         if (!trough.isEmpty())
             QTest::mouseClick(bar, Qt::LeftButton, {}, inside(trough));
     }
@@ -52,7 +56,10 @@ class TestStorm : public QObject
         }
         QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
     }
-    void tab() { QTest::keyClick(QApplication::focusWidget(), pick(2) ? Qt::Key_Tab : Qt::Key_Backtab); }
+    void tab()
+    {
+        QTest::keyClick(QApplication::focusWidget(), pick(2) ? Qt::Key_Tab : Qt::Key_Backtab);
+    }
     void chooser(bool confirm)
     {
         const QColor colour(pick(256), pick(256), pick(256));
@@ -83,11 +90,13 @@ class TestStorm : public QObject
         if (f.swatch() != f.barsColour())
             return QStringLiteral("swatch %1 but bars %2")
                 .arg(colour::ColorToCode(f.swatch()), colour::ColorToCode(f.barsColour()));
-        const QString expected = changed ? colour::ColorToCode(f.swatch()).toLower() : QStringLiteral("color code");
+        const QString expected =
+            changed ? colour::ColorToCode(f.swatch()).toLower() : QStringLiteral("color code");
         if (f.code() != expected)
             return QStringLiteral("code '%1', expected '%2'").arg(f.code(), expected);
         if (copied && QGuiApplication::clipboard()->text() != f.code())
-            return QStringLiteral("clipboard '%1' but field '%2'").arg(QGuiApplication::clipboard()->text(), f.code());
+            return QStringLiteral("clipboard '%1' but field '%2'")
+                .arg(QGuiApplication::clipboard()->text(), f.code());
         return {};
     }
 
@@ -132,7 +141,10 @@ private slots:
             const QString fault = broken();
             if (!fault.isEmpty())
                 QFAIL(qPrintable(QStringLiteral("seed %1, step %2 (action %3): %4")
-                                     .arg(seed).arg(step).arg(kind).arg(fault)));
+                                     .arg(seed)
+                                     .arg(step)
+                                     .arg(kind)
+                                     .arg(fault)));
         }
         qInfo("storm: %d actions, no fault", actions);
     }

@@ -2,6 +2,7 @@
 #include "adapters.h"
 #include "formfixture.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProxyStyle>
@@ -42,6 +43,8 @@ private slots:
     void fontsResolveToSubstitutes_data();
     void fontsResolveToSubstitutes();
     void focusStartsOnRedAndTabCycles();
+    void accessibleNames_data();
+    void accessibleNames();
 
     void barsCompose_data();
     void barsCompose();
@@ -206,6 +209,39 @@ void TestWindow::focusStartsOnRedAndTabCycles()
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), ui.ScrollBar1);
+}
+
+void TestWindow::accessibleNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("accessibleName");
+    QTest::addColumn<QString>("description"); // where none is set, the tooltip
+    const QString bar = QStringLiteral("バーは動かせます");
+    QTest::newRow("ScrollBar1") << "ScrollBar1"
+                                << "R" << bar;
+    QTest::newRow("ScrollBar2") << "ScrollBar2"
+                                << "G" << bar;
+    QTest::newRow("ScrollBar3") << "ScrollBar3"
+                                << "B" << bar;
+    QTest::newRow("Panel1") << "Panel1" << QStringLiteral("色見本")
+                            << QStringLiteral("スライダーかカラーダイアログで選んだ色");
+    QTest::newRow("Edit1") << "Edit1" << QStringLiteral("カラーコード")
+                           << QStringLiteral("見本の色のカラーコード");
+    QTest::newRow("Button2") << "Button2" << QStringLiteral("コピー")
+                             << QStringLiteral("クリックすると、codeをコピーできます");
+}
+
+void TestWindow::accessibleNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, accessibleName);
+    QFETCH(QString, description);
+    auto *widget = f.form->findChild<QWidget *>(name);
+    QVERIFY(widget);
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(a);
+    QCOMPARE(a->text(QAccessible::Name), accessibleName);
+    QCOMPARE(a->text(QAccessible::Description), description);
 }
 
 void TestWindow::barsCompose_data()

@@ -9,7 +9,8 @@ start_x
 empty=$scratch/empty
 mkdir -m 700 "$empty"
 
-start_app env HOME="$empty" XDG_CONFIG_HOME="$empty" XDG_DATA_HOME="$empty" XDG_CACHE_HOME="$empty" \
+# LeakSanitizer cannot run under ptrace; the other sessions check for leaks.
+start_app env ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" HOME="$empty" XDG_CONFIG_HOME="$empty" XDG_DATA_HOME="$empty" XDG_CACHE_HOME="$empty" \
     XDG_STATE_HOME="$empty" XDG_RUNTIME_DIR="$empty" \
     strace -f -qq -o "$scratch/trace" -e trace=open,openat,creat,mkdir,mkdirat,rename,renameat,renameat2,link,linkat,symlink,symlinkat,unlink,unlinkat,truncate \
     "$program"

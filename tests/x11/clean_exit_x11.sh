@@ -23,15 +23,9 @@ for way in close_box alt_f4 close_request; do
         expect_pixel "$wid" $swatch_x $swatch_y '#FEFFFF'
         if [[ $before == use_chooser ]]; then
             click_at "$wid" $button1_x $button1_y
-            for _ in $(seq 200); do
-                xdotool search --onlyvisible --name '^Select Color$' >/dev/null 2>&1 && break
-                sleep 0.05
-            done
+            wait_for_chooser
             xdotool key Escape
-            for _ in $(seq 100); do
-                xdotool search --onlyvisible --name '^Select Color$' >/dev/null 2>&1 || break
-                sleep 0.05
-            done
+            wait_for_chooser_closed
             # A cancel writes the code but keeps the colour.
             expect_pixel "$wid" $swatch_x $swatch_y '#FEFFFF'
             xdotool windowfocus --sync "$wid" 2>/dev/null || true

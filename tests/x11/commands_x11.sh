@@ -12,21 +12,11 @@ expect_clipboard 'color code'
 
 # Pick #123456 by typing it, as a user would.
 click_at "$wid" $button1_x $button1_y
-dialog=
-for _ in $(seq 200); do
-    dialog=$(xdotool search --onlyvisible --name '^Select Color$' 2>/dev/null | head -n 1 || true)
-    [[ -n "$dialog" ]] && break
-    sleep 0.05
-done
-[[ -n "$dialog" ]] || fail "the chooser did not open"
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+wait_for_chooser
 xdotool key alt+h ctrl+a
 xdotool type '#123456'
 xdotool key Return
-for _ in $(seq 100); do
-    xdotool search --onlyvisible --name '^Select Color$' >/dev/null 2>&1 || break
-    sleep 0.05
-done
+wait_for_chooser_closed
 expect_pixel "$wid" $swatch_x $swatch_y '#123456'
 click_at "$wid" $button2_x $button2_y
 expect_clipboard '#123456'

@@ -18,16 +18,11 @@ start_app env ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" HOME="$empty" XDG_
 xdotool key Left Tab Home
 expect_pixel "$wid" $swatch_x $swatch_y '#FE00FF'
 click_at "$wid" $button1_x $button1_y
-for _ in $(seq 200); do
-    dialog=$(xdotool search --onlyvisible --name '^Select Color$' 2>/dev/null | head -n 1 || true)
-    [[ -n "${dialog:-}" ]] && break
-    sleep 0.05
-done
-[[ -n "${dialog:-}" ]] || fail "the chooser did not open"
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+wait_for_chooser
 xdotool key alt+h ctrl+a
 xdotool type '#abcdef'
 xdotool key alt+a Return
+wait_for_chooser_closed
 expect_pixel "$wid" $swatch_x $swatch_y '#ABCDEF'
 click_at "$wid" $button2_x $button2_y
 expect_clipboard '#abcdef'

@@ -14,10 +14,13 @@ int main(int argc, char *argv[])
 {
     // Qt's own options (-platform, -display, ...) are Qt's; the program reads no others.
     QApplication app(argc, argv);
-    // The desktop's name for the program (WM_CLASS, Wayland app id). No display
+    // The desktop's name for the program (WM_CLASS). No display
     // name is set, since Qt would append it to the window caption.
     QApplication::setApplicationName(QStringLiteral("huewick"));
     QApplication::setApplicationVersion(QStringLiteral(HUEWICK_VERSION));
+    // Ties the running program to its desktop entry (the Wayland app id, the
+    // task bar's icon and name).
+    QGuiApplication::setDesktopFileName(QStringLiteral(HUEWICK_APP_ID));
     QApplication::setWindowIcon(QIcon(QPixmap(huewick_xpm)));
 
     adapters::installQtTranslations();

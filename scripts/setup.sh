@@ -7,7 +7,8 @@ declare -A groups=(
     [build]="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools"
     [run]="qt6-qpa-plugins qt6-wayland qt6-translations-l10n fonts-ipafont-gothic fonts-comic-neue"
     [test]="libx11-dev xvfb xauth xdotool xclip x11-utils imagemagick openbox wmctrl strace
-           weston binutils-mingw-w64-x86-64 desktop-file-utils appstream librsvg2-bin libxml2-utils"
+           weston binutils-mingw-w64-x86-64 desktop-file-utils appstream librsvg2-bin libxml2-utils
+           dpkg-dev debootstrap"
 )
 
 wanted=()

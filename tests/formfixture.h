@@ -31,12 +31,16 @@ struct FormFixture
             QRegularExpression(QStringLiteral("QObject::connect|No such (slot|signal)")));
     }
 
-    bool open()
+    // Wayland lets no client activate its own window: there, wait for exposure.
+    enum class Wait { Active, Exposed };
+    bool open(Wait wait = Wait::Active)
     {
         failOnUnboundHandlers();
         form = std::make_unique<TForm1>();
         Form1 = form.get();
         form->show();
+        if (wait == Wait::Exposed)
+            return QTest::qWaitForWindowExposed(form.get());
         form->activateWindow();
         return QTest::qWaitForWindowActive(form.get());
     }

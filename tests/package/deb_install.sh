@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The .deb on a fresh Debian 12: packs the build tree with CPack, makes a new
+# minimal bookworm with debootstrap (no container engine needed), installs the
+# package there with apt as a user would, starts the installed program on an
+# X server of the host's, then purges the package.
+#   deb_install.sh <build dir>
+# Needs root (or sudo) for debootstrap and chroot, and Debian's mirror.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../x11/lib.sh"
+
+as_root=()
+[[ $(id -u) -eq 0 ]] || as_root=(sudo)
+root=$scratch/bookworm
+mounts=()
+unmount_all() {
+    for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
+        "${as_root[@]}" umount -l "${mounts[i]}" 2>/dev/null || true
+    done
+    "${as_root[@]}" rm -rf "$root"
+}
+trap 'unmount_all; cleanup' EXIT
+in_root() { "${as_root[@]}" chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+    LC_ALL=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"; }
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/pack" >/dev/null
+deb=$(ls "$scratch"/pack/huewick_*.deb)
+echo "package: $(basename "$deb")"
+
+mirror=${HUEWICK_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+"${as_root[@]}" debootstrap --variant=minbase bookworm "$root" "$mirror" >"$scratch/debootstrap.log" 2>&1 ||
+    { tail -20 "$scratch/debootstrap.log"; fail "debootstrap"; }
+"${as_root[@]}" mount -t proc proc "$root/proc" && mounts+=("$root/proc")
+"${as_root[@]}" cp "$deb" "$root/tmp/"
+
+# apt itself resolves the Depends line against the archive.
+in_root apt-get update -qq
+in_root apt-get install -y -qq "/tmp/$(basename "$deb")" >"$scratch/apt.log" 2>&1 ||
+    { tail -30 "$scratch/apt.log"; fail "apt install"; }
+in_root dpkg-query -W -f='${Status} ${Version}\n' huewick | grep -q "install ok installed" ||
+    fail "huewick not installed"
+
+# The fonts the program asks for resolve to themselves, not to a fallback.
+for family in IPAPGothic IPAGothic "Comic Neue"; do
+    got=$(in_root fc-match -f '%{family[0]}' "$family")
+    [[ $got == "$family" ]] || fail "font $family resolves to $got"
+done
+
+# The installed program, from the desktop entry's Exec line, in a real window.
+start_x
+"${as_root[@]}" mkdir -p "$root/tmp/.X11-unix"
+"${as_root[@]}" mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix" && mounts+=("$root/tmp/.X11-unix")
+exec_line=$(sed -n 's/^Exec=//p' "$root"/usr/share/applications/*.desktop)
+start_app "${as_root[@]}" chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin LC_ALL=C.UTF-8 \
+    HOME=/tmp XDG_RUNTIME_DIR=/tmp DISPLAY="$DISPLAY" $exec_line
+[[ $(xdotool getwindowname "$wid") == " Huewick" ]] || fail "caption"
+expect_pixel "$wid" 192 120 '#FFFFFF'
+xdotool key Home
+expect_pixel "$wid" 192 120 '#00FFFF'
+wmctrl -i -c "$wid"
+expect_exit 0
+
+# Purging takes every installed file away again.
+files=$(in_root dpkg-query -L huewick | while read -r f; do [[ -f $root$f ]] && echo "$f"; done)
+in_root apt-get purge -y -qq huewick >/dev/null
+for f in $files; do
+    [[ ! -e $root$f ]] || fail "$f left behind after purge"
+done
+echo "fresh install, run and purge OK"

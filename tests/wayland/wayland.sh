@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The window on native Wayland, under a headless Weston of its own: the built
+# program as a Wayland session starts it, then the in-process check that a
+# slider change reaches the swatch on screen.
+#   wayland.sh <huewick> <tst_wayland>
+set -euo pipefail
+
+huewick=$1 tst=$2
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+weston_pid=
+app_pid=
+cleanup() {
+    [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
+    [[ -n $weston_pid ]] && kill "$weston_pid" 2>/dev/null && wait "$weston_pid" 2>/dev/null
+    rm -rf "$runtime"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=huewick-test
+unset DISPLAY QT_QPA_PLATFORM
+# --debug offers the screenshot protocol the in-process test reads pixels with.
+weston --backend=headless-backend.so --use-pixman --socket="$WAYLAND_DISPLAY" \
+    --width=800 --height=600 --idle-time=0 --debug >"$runtime/weston.log" 2>&1 &
+weston_pid=$!
+for _ in $(seq 100); do
+    [[ -S $runtime/$WAYLAND_DISPLAY ]] && break
+    sleep 0.1
+done
+[[ -S $runtime/$WAYLAND_DISPLAY ]] || { cat "$runtime/weston.log"; fail "weston did not start"; }
+
+# The program picks Wayland itself in a Wayland session; the protocol log shows
+# the window named, fixed in size, configured and given its first frame.
+log=$runtime/client.log
+XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=client "$huewick" 2>"$log" &
+app_pid=$!
+for _ in $(seq 100); do
+    grep -q 'wl_surface@[0-9]*\.attach(wl_buffer' "$log" && grep -q 'ack_configure' "$log" && break
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+done
+expect() { grep -q -- "$1" "$log" || { tail -40 "$log"; fail "$2"; }; }
+expect 'xdg_wm_base' "not a native Wayland client"
+expect 'set_title(" Huewick")' "caption"
+expect 'set_app_id("org.huewick.huewick")' "the app id is not the desktop entry's id"
+expect 'set_min_size(383, 379)' "minimum size"
+expect 'set_max_size(383, 379)' "maximum size"
+expect 'ack_configure' "never configured"
+expect 'attach(wl_buffer' "no frame drawn"
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+app_pid=
+
+QT_QPA_PLATFORM=wayland "$tst"

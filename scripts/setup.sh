@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, skipping what is already there.
-#   scripts/setup.sh build|run|test ...
+#   scripts/setup.sh build|run|test|package ...
 set -euo pipefail
 
 declare -A groups=(
@@ -8,7 +8,8 @@ declare -A groups=(
     [run]="qt6-qpa-plugins qt6-wayland qt6-translations-l10n fonts-ipafont-gothic fonts-comic-neue"
     [test]="libx11-dev xvfb xauth xdotool xclip x11-utils imagemagick openbox wmctrl strace
            weston binutils-mingw-w64-x86-64 desktop-file-utils appstream librsvg2-bin libxml2-utils
-           dpkg-dev debootstrap"
+           debootstrap"
+    [package]="dpkg-dev file"
 )
 
 wanted=()

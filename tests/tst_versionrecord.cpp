@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QImage>
 #include <QMap>
-#include <QtEndian>
 #include <QtTest>
 
 #include "huewick.xpm"
@@ -28,7 +27,7 @@ quint16 word(const QByteArray &b, qsizetype at)
 {
     if (at + 2 > b.size())
         throw std::runtime_error("read past the end");
-    return qFromLittleEndian<quint16>(b.constData() + at);
+    return quint16(quint8(b[at]) | quint8(b[at + 1]) << 8);
 }
 
 quint32 dword(const QByteArray &b, qsizetype at)
@@ -112,7 +111,7 @@ QString text(const QByteArray &utf16)
 {
     QString s;
     for (qsizetype i = 0; i + 1 < utf16.size(); i += 2)
-        s += QChar(qFromLittleEndian<quint16>(utf16.constData() + i));
+        s += QChar(word(utf16, i));
     while (s.endsWith(QChar(0)))
         s.chop(1);
     return s;

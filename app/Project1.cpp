@@ -8,12 +8,28 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <thread>
+
+#ifdef HUEWICK_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 #include "huewick.xpm"
 
 int main(int argc, char *argv[])
 {
+#ifdef HUEWICK_HAVE_FONTCONFIG
+    // Fontconfig parses the system's whole font configuration the first time
+    // any text is measured: the largest single cost of start-up. It needs
+    // nothing from Qt, so it runs while the application connects to the
+    // display, and is done before the window asks for its first font.
+    std::thread fontconfig([] { FcInit(); });
+#endif
     // Qt's own options (-platform, -display, ...) are Qt's; the program reads no others.
     QApplication app(argc, argv);
+#ifdef HUEWICK_HAVE_FONTCONFIG
+    fontconfig.join();
+#endif
     // The desktop's name for the program (WM_CLASS). No display
     // name is set, since Qt would append it to the window caption.
     QApplication::setApplicationName(QStringLiteral("huewick"));

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 declare -A groups=(
-    [build]="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools"
+    [build]="cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libfontconfig-dev"
     [run]="qt6-qpa-plugins qt6-wayland qt6-translations-l10n fonts-ipafont-gothic fonts-comic-neue"
     [test]="libx11-dev xvfb xauth xdotool xclip x11-utils imagemagick openbox wmctrl strace
            weston binutils-mingw-w64-x86-64 desktop-file-utils appstream librsvg2-bin libxml2-utils

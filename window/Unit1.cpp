@@ -10,8 +10,10 @@ TForm1 *Form1 = nullptr;
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::TForm1>()), ColorDialog1(new ColorDialog(this))
 {
-    adapters::installFontSubstitutes();
-    m_ui->setupUi(this);
+    {
+        const adapters::DesignFonts fonts;
+        m_ui->setupUi(this);
+    }
     ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
 
     // A dialog frame: close box only, fixed size, at its designed place.

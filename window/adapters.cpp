@@ -1,7 +1,8 @@
 #include "adapters.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -14,17 +15,56 @@
 
 namespace adapters {
 
-void installFontSubstitutes()
+QString installedFace(const QString &designFace, const QStringList &installed)
 {
     // Both Gothic faces are metric-compatible with IPA's (fonts-ipafont-gothic);
     // Comic Neue (fonts-comic-neue) stands in for Comic Sans.
-    static const bool installed = [] {
-        QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
-        QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
-        QFont::insertSubstitution(QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"));
-        return true;
-    }();
-    Q_UNUSED(installed);
+    static const struct
+    {
+        const char16_t *design;
+        const char16_t *standIn;
+    } standIns[] = {
+        {u"ＭＳ Ｐゴシック", u"IPAPGothic"},
+        {u"ＭＳ ゴシック", u"IPAGothic"},
+        {u"Comic Sans MS", u"Comic Neue"},
+    };
+    if (installed.contains(designFace, Qt::CaseInsensitive))
+        return designFace;
+    for (const auto &s : standIns) {
+        const QString standIn = QString::fromUtf16(s.standIn);
+        if (designFace.compare(QString::fromUtf16(s.design), Qt::CaseInsensitive) == 0 &&
+            installed.contains(standIn, Qt::CaseInsensitive))
+            return standIn;
+    }
+    return designFace;
+}
+
+DesignFonts::DesignFonts() : m_installed(QFontDatabase::families())
+{
+    qApp->installEventFilter(this);
+}
+
+DesignFonts::~DesignFonts()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool DesignFonts::eventFilter(QObject *watched, QEvent *event)
+{
+    // Only a face set on the widget itself; inherited fonts follow their parent.
+    if (event->type() != QEvent::FontChange || !watched->isWidgetType())
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    QFont font = widget->font();
+    if (!(font.resolveMask() & QFont::FamiliesResolved) || font.families().isEmpty())
+        return false;
+    const QString face = installedFace(font.families().constFirst(), m_installed);
+    if (face == font.families().constFirst())
+        return false;
+    // The widget sees only the font it ends up with.
+    font.setFamilies({face});
+    widget->setFont(font);
+    return true;
 }
 
 void installQtTranslations()

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QColor>
+#include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 
@@ -11,9 +13,28 @@ class QWidget;
 
 namespace adapters {
 
-// Maps the Windows font faces the layout names onto metric-compatible faces
-// that Linux distributions ship. Safe to call more than once.
-void installFontSubstitutes();
+// The installed face that stands for a face the layout names: the face
+// itself where it is installed, else its metric-compatible stand-in that
+// Linux distributions ship (IPA's Gothics for the MS Gothics, Comic Neue for
+// Comic Sans), else the name unchanged for Qt's own fallback.
+QString installedFace(const QString &designFace, const QStringList &installed);
+
+// While it lives, every font a widget is given names an installed face
+// (above) before the widget lays out text with it. A face that is not
+// installed costs Qt a sorted fallback search per font; asking for the
+// stand-in by name costs one lookup.
+class DesignFonts : public QObject
+{
+public:
+    DesignFonts();
+    ~DesignFonts() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QStringList m_installed;
+};
 
 // Makes Qt's own dialogs and menus speak the language of the system locale,
 // from Qt's installed translations. Call once the application exists.

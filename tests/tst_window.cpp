@@ -42,6 +42,8 @@ private slots:
     void captionColourOnTexts();
     void fontsResolveToSubstitutes_data();
     void fontsResolveToSubstitutes();
+    void installedFace_data();
+    void installedFace();
     void focusStartsOnRedAndTabCycles();
     void accessibleNames_data();
     void accessibleNames();
@@ -191,10 +193,41 @@ void TestWindow::fontsResolveToSubstitutes()
     QFETCH(int, pixelSize);
     auto *widget = name == u"Form1" ? f.form.get() : f.form->findChild<QWidget *>(name);
     QVERIFY(widget);
+    // Asked for by name, so Qt never searches for a fallback.
+    QCOMPARE(widget->font().families().value(0), family);
     const QFontInfo info(widget->font());
     QCOMPARE(info.family(), family);
     QCOMPARE(info.pixelSize(), pixelSize);
     QVERIFY(!info.bold() && !info.italic());
+}
+
+void TestWindow::installedFace_data()
+{
+    QTest::addColumn<QString>("design");
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QString>("face");
+    const QStringList linux =
+        QStringList{QStringLiteral("DejaVu Sans"), QStringLiteral("IPAPGothic"),
+                    QStringLiteral("IPAGothic"), QStringLiteral("Comic Neue")};
+    QTest::newRow("P Gothic") << "ＭＳ Ｐゴシック" << linux << "IPAPGothic";
+    QTest::newRow("Gothic") << "ＭＳ ゴシック" << linux << "IPAGothic";
+    QTest::newRow("Comic") << "Comic Sans MS" << linux << "Comic Neue";
+    QTest::newRow("any case") << "comic sans ms" << linux << "Comic Neue";
+    QTest::newRow("design face installed")
+        << "Comic Sans MS"
+        << QStringList{QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue")}
+        << "Comic Sans MS";
+    QTest::newRow("no stand-in installed")
+        << "ＭＳ Ｐゴシック" << QStringList{QStringLiteral("DejaVu Sans")} << "ＭＳ Ｐゴシック";
+    QTest::newRow("face of no design") << "DejaVu Sans" << linux << "DejaVu Sans";
+}
+
+void TestWindow::installedFace()
+{
+    QFETCH(QString, design);
+    QFETCH(QStringList, installed);
+    QFETCH(QString, face);
+    QCOMPARE(adapters::installedFace(design, installed), face);
 }
 
 void TestWindow::focusStartsOnRedAndTabCycles()

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "adapters.h"
+#include "channelscrollbar.h"
 #include "colordialog.h"
 #include "colour.h"
 #include "ui_Unit1.h"
@@ -41,6 +42,9 @@ TForm1::TForm1(QWidget *parent)
     for (QWidget *label : {m_ui->Label1, m_ui->Label2, m_ui->Label3})
         label->resize(label->sizeHint());
     m_ui->Edit1->resize(m_ui->Edit1->width(), m_ui->Edit1->sizeHint().height());
+
+    // Its frame is drawn once, not on every change of its text.
+    m_ui->Edit1->setStyle(ChannelScrollBar::sharedStyle());
 
     m_ui->ScrollBar1->setFocus();
 }

@@ -1,5 +1,7 @@
 #include "channelscrollbar.h"
 
+#include "cachedstyle.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -12,10 +14,10 @@ namespace {
 
 // Overrides the two style hints that make a trough click jump to the click
 // point (KDE's Breeze turns the first one on, every style the second).
-class PagingTroughStyle : public QProxyStyle
+class PagingTroughStyle : public CachedStyle
 {
 public:
-    explicit PagingTroughStyle(QStyle *base) : QProxyStyle(base) {}
+    explicit PagingTroughStyle(QStyle *base) : CachedStyle(base) {}
 
     int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
                   QStyleHintReturn *ret) const override
@@ -23,11 +25,13 @@ public:
         if (hint == SH_ScrollBar_LeftClickAbsolutePosition ||
             hint == SH_ScrollBar_MiddleClickAbsolutePosition)
             return 0;
-        return QProxyStyle::styleHint(hint, option, widget, ret);
+        return CachedStyle::styleHint(hint, option, widget, ret);
     }
 };
 
-QStyle *sharedPagingTroughStyle()
+} // namespace
+
+QStyle *ChannelScrollBar::sharedStyle()
 {
     // One for all bars, owned by the application: widgets do not own a style
     // set on them. The base is a fresh instance of the application's style,
@@ -40,8 +44,6 @@ QStyle *sharedPagingTroughStyle()
     return style;
 }
 
-} // namespace
-
 QStyle *ChannelScrollBar::withPagingTrough(QStyle *base)
 {
     return new PagingTroughStyle(base);
@@ -50,7 +52,7 @@ QStyle *ChannelScrollBar::withPagingTrough(QStyle *base)
 ChannelScrollBar::ChannelScrollBar(QWidget *parent) : QScrollBar(Qt::Horizontal, parent)
 {
     setFocusPolicy(Qt::StrongFocus);
-    setStyle(sharedPagingTroughStyle());
+    setStyle(sharedStyle());
 }
 
 void ChannelScrollBar::keyPressEvent(QKeyEvent *event)

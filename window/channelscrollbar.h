@@ -17,6 +17,11 @@ public:
     // style; the caller owns the result.
     static QStyle *withPagingTrough(QStyle *base);
 
+    // The one such style over the application style that every bar uses,
+    // owned by the application. It also keeps the static parts of bars and
+    // line edits as pixmaps (CachedStyle), so the code field uses it too.
+    static QStyle *sharedStyle();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

@@ -1,0 +1,127 @@
+#include "cachedstyle.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QStyleOption>
+
+#include <atomic>
+#include <functional>
+
+namespace {
+
+// The parts of a scroll bar that the value does not move.
+constexpr QStyle::SubControls StaticBarParts =
+    QStyle::SC_ScrollBarGroove | QStyle::SC_ScrollBarAddLine | QStyle::SC_ScrollBarSubLine |
+    QStyle::SC_ScrollBarFirst | QStyle::SC_ScrollBarLast;
+
+// Draws `paint` once into a transparent pixmap of the option's size and then
+// blits it; source-over composition makes the two the same picture.
+void drawCached(QPainter *painter, const QStyleOption *option, const QString &key,
+                const std::function<void(QPainter *, const QRect &)> &paint)
+{
+    const QRect rect = option->rect;
+    if (rect.isEmpty())
+        return;
+    const qreal dpr = painter->device()->devicePixelRatio();
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap(rect.size() * dpr);
+        pixmap.setDevicePixelRatio(dpr);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setFont(painter->font());
+        paint(&p, QRect(QPoint(0, 0), rect.size()));
+        p.end();
+        QPixmapCache::insert(key, pixmap);
+    }
+    painter->drawPixmap(rect.topLeft(), pixmap);
+}
+
+} // namespace
+
+CachedStyle::CachedStyle(QStyle *base)
+    : QProxyStyle(base), m_id([] {
+          static std::atomic<quint64> next{0};
+          return ++next;
+      }())
+{
+}
+
+QString CachedStyle::key(const char *what, const QStyleOption *option, qreal dpr) const
+{
+    return QStringLiteral("huewick-%1-%2-%3x%4-%5-%6-%7-%8")
+        .arg(QLatin1String(what))
+        .arg(m_id)
+        .arg(option->rect.width())
+        .arg(option->rect.height())
+        .arg(int(option->state))
+        .arg(option->palette.cacheKey())
+        .arg(int(option->direction))
+        .arg(dpr);
+}
+
+void CachedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
+                                QPainter *painter, const QWidget *widget) const
+{
+    const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option);
+    // Only a plain painter: a transformed or clipped-away one gains nothing.
+    if (element != PE_PanelLineEdit || !frame ||
+        painter->transform().type() > QTransform::TxTranslate) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    const qreal dpr = painter->device()->devicePixelRatio();
+    const QString cacheKey = key("panel", option, dpr) + QStringLiteral("-%1-%2-%3")
+                                                             .arg(frame->lineWidth)
+                                                             .arg(frame->midLineWidth)
+                                                             .arg(int(frame->features));
+    drawCached(painter, option, cacheKey, [&](QPainter *p, const QRect &at) {
+        QStyleOptionFrame local = *frame;
+        local.rect = at;
+        QProxyStyle::drawPrimitive(element, &local, p, widget);
+    });
+}
+
+void CachedStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                     QPainter *painter, const QWidget *widget) const
+{
+    const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+    if (control != CC_ScrollBar || !bar || painter->transform().type() > QTransform::TxTranslate) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    // Styles draw the arrow buttons after the slider; where the slider touches
+    // one (at either end) the order shows, so the base style draws it all.
+    const QRect slider =
+        subControlRect(control, bar, SC_ScrollBarSlider, widget).adjusted(-1, -1, 1, 1);
+    for (const SubControl arrow : {SC_ScrollBarSubLine, SC_ScrollBarAddLine}) {
+        if (slider.intersects(subControlRect(control, bar, arrow, widget))) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+    }
+    // Static parts from the cache, keyed with which of them is hovered or pressed.
+    QStyleOptionSlider fixedParts = *bar;
+    fixedParts.subControls = bar->subControls & StaticBarParts;
+    fixedParts.activeSubControls = bar->activeSubControls & StaticBarParts;
+    if (fixedParts.subControls) {
+        const qreal dpr = painter->device()->devicePixelRatio();
+        const QString cacheKey =
+            key("bar", option, dpr) + QStringLiteral("-%1-%2-%3")
+                                          .arg(int(fixedParts.subControls))
+                                          .arg(int(fixedParts.activeSubControls))
+                                          .arg(int(bar->orientation));
+        drawCached(painter, option, cacheKey, [&](QPainter *p, const QRect &at) {
+            QStyleOptionSlider local = fixedParts;
+            local.rect = at;
+            QProxyStyle::drawComplexControl(control, &local, p, widget);
+        });
+    }
+    // The parts that move, drawn by the base style over them.
+    QStyleOptionSlider movingParts = *bar;
+    movingParts.subControls = bar->subControls & ~StaticBarParts;
+    movingParts.activeSubControls = bar->activeSubControls & ~StaticBarParts;
+    if (movingParts.subControls)
+        QProxyStyle::drawComplexControl(control, &movingParts, painter, widget);
+}

@@ -30,7 +30,6 @@ void drawCached(QPainter *painter, const QStyleOption *option, const QString &ke
         pixmap.setDevicePixelRatio(dpr);
         pixmap.fill(Qt::transparent);
         QPainter p(&pixmap);
-        p.setFont(painter->font());
         paint(&p, QRect(QPoint(0, 0), rect.size()));
         p.end();
         QPixmapCache::insert(key, pixmap);
@@ -65,7 +64,7 @@ void CachedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *op
                                 QPainter *painter, const QWidget *widget) const
 {
     const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option);
-    // Only a plain painter: a transformed or clipped-away one gains nothing.
+    // A pixmap only follows a painter that is at most moved, not scaled or turned.
     if (element != PE_PanelLineEdit || !frame ||
         painter->transform().type() > QTransform::TxTranslate) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);

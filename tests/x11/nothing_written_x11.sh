@@ -12,7 +12,7 @@ mkdir -m 700 "$empty"
 # LeakSanitizer cannot run under ptrace; the other sessions check for leaks.
 start_app env ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" HOME="$empty" XDG_CONFIG_HOME="$empty" XDG_DATA_HOME="$empty" XDG_CACHE_HOME="$empty" \
     XDG_STATE_HOME="$empty" XDG_RUNTIME_DIR="$empty" \
-    strace -f -qq -o "$scratch/trace" -e trace=open,openat,creat,mkdir,mkdirat,rename,renameat,renameat2,link,linkat,symlink,symlinkat,unlink,unlinkat,truncate \
+    strace -f -ff -qq -o "$scratch/trace" -e trace=open,openat,creat,mkdir,mkdirat,rename,renameat,renameat2,link,linkat,symlink,symlinkat,unlink,unlinkat,truncate \
     "$program"
 
 xdotool key Left Tab Home
@@ -32,6 +32,8 @@ expect_exit 0
 left=$(find "$empty" -mindepth 1)
 [[ -z "$left" ]] || fail "files left behind: $left"
 # Writes, creations, renames and removals of files; /dev and /proc are not files.
+# One trace file per thread (-ff), so no call is split around another thread's.
+cat "$scratch"/trace.* >"$scratch/trace"
 writes=$(grep -E 'O_WRONLY|O_RDWR|O_CREAT|creat\(|mkdir|rename|link\(|linkat|symlink|unlink|truncate' "$scratch/trace" |
     grep -v -E '"/(dev|proc)/' | grep -v ' = -1 ' || true)
 [[ -z "$writes" ]] || fail "the program wrote: $writes"

@@ -23,20 +23,26 @@ unmount_all() {
 trap 'unmount_all; cleanup' EXIT
 in_root() { "${as_root[@]}" chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
     LC_ALL=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"; }
+apt_in_root() { in_root apt-get -o Acquire::Retries=3 "$@"; }
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/pack" >/dev/null
 deb=$(ls "$scratch"/pack/huewick_*.deb)
 echo "package: $(basename "$deb")"
 
 mirror=${HUEWICK_DEBIAN_MIRROR:-http://deb.debian.org/debian}
-"${as_root[@]}" debootstrap --variant=minbase bookworm "$root" "$mirror" >"$scratch/debootstrap.log" 2>&1 ||
-    { tail -20 "$scratch/debootstrap.log"; fail "debootstrap"; }
+# A second try rides out a mirror's passing hiccup.
+for attempt in 1 2; do
+    "${as_root[@]}" rm -rf "$root"
+    "${as_root[@]}" debootstrap --variant=minbase bookworm "$root" "$mirror" \
+        >"$scratch/debootstrap.log" 2>&1 && break
+    [[ $attempt == 2 ]] && { tail -20 "$scratch/debootstrap.log"; fail "debootstrap"; }
+done
 "${as_root[@]}" mount -t proc proc "$root/proc" && mounts+=("$root/proc")
 "${as_root[@]}" cp "$deb" "$root/tmp/"
 
 # apt itself resolves the Depends line against the archive.
-in_root apt-get update -qq
-in_root apt-get install -y -qq "/tmp/$(basename "$deb")" >"$scratch/apt.log" 2>&1 ||
+apt_in_root update -qq
+apt_in_root install -y -qq "/tmp/$(basename "$deb")" >"$scratch/apt.log" 2>&1 ||
     { tail -30 "$scratch/apt.log"; fail "apt install"; }
 in_root dpkg-query -W -f='${Status} ${Version}\n' huewick | grep -q "install ok installed" ||
     fail "huewick not installed"
@@ -63,7 +69,7 @@ expect_exit 0
 
 # Purging takes every installed file away again.
 files=$(in_root dpkg-query -L huewick | while read -r f; do [[ -f $root$f ]] && echo "$f"; done)
-in_root apt-get purge -y -qq huewick >/dev/null
+apt_in_root purge -y -qq huewick >/dev/null
 for f in $files; do
     [[ ! -e $root$f ]] || fail "$f left behind after purge"
 done

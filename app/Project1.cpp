@@ -8,10 +8,10 @@
 #include <QIcon>
 #include <QPixmap>
 
-#include <thread>
-
 #ifdef HUEWICK_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+
+#include <thread>
 #endif
 
 #include "huewick.xpm"

@@ -15,15 +15,40 @@ constexpr QStyle::SubControls StaticBarParts =
     QStyle::SC_ScrollBarGroove | QStyle::SC_ScrollBarAddLine | QStyle::SC_ScrollBarSubLine |
     QStyle::SC_ScrollBarFirst | QStyle::SC_ScrollBarLast;
 
-// Draws `paint` once into a transparent pixmap of the option's size and then
-// blits it; source-over composition makes the two the same picture.
-void drawCached(QPainter *painter, const QStyleOption *option, const QString &key,
-                const std::function<void(QPainter *, const QRect &)> &paint)
+// A pixmap only follows a painter that is at most moved, not scaled or turned.
+bool movedOnly(const QPainter *painter)
+{
+    return painter->transform().type() <= QTransform::TxTranslate;
+}
+
+} // namespace
+
+CachedStyle::CachedStyle(QStyle *base)
+    : QProxyStyle(base), m_id([] {
+          static std::atomic<quint64> next{0};
+          return ++next;
+      }())
+{
+}
+
+void CachedStyle::drawCached(QPainter *painter, const QStyleOption *option, const QString &parts,
+                             const std::function<void(QPainter *, const QRect &)> &paint) const
 {
     const QRect rect = option->rect;
     if (rect.isEmpty())
         return;
     const qreal dpr = painter->device()->devicePixelRatio();
+    const QString key = QStringLiteral("huewick-%1-%2-%3x%4-%5-%6-%7-%8")
+                            .arg(m_id)
+                            .arg(parts)
+                            .arg(option->rect.width())
+                            .arg(option->rect.height())
+                            .arg(int(option->state))
+                            .arg(option->palette.cacheKey())
+                            .arg(int(option->direction))
+                            .arg(dpr);
+    // Drawn once into a clear pixmap, then laid over whatever is below: the
+    // same picture up to rounding on antialiased edges.
     QPixmap pixmap;
     if (!QPixmapCache::find(key, &pixmap)) {
         pixmap = QPixmap(rect.size() * dpr);
@@ -37,45 +62,19 @@ void drawCached(QPainter *painter, const QStyleOption *option, const QString &ke
     painter->drawPixmap(rect.topLeft(), pixmap);
 }
 
-} // namespace
-
-CachedStyle::CachedStyle(QStyle *base)
-    : QProxyStyle(base), m_id([] {
-          static std::atomic<quint64> next{0};
-          return ++next;
-      }())
-{
-}
-
-QString CachedStyle::key(const char *what, const QStyleOption *option, qreal dpr) const
-{
-    return QStringLiteral("huewick-%1-%2-%3x%4-%5-%6-%7-%8")
-        .arg(QLatin1String(what))
-        .arg(m_id)
-        .arg(option->rect.width())
-        .arg(option->rect.height())
-        .arg(int(option->state))
-        .arg(option->palette.cacheKey())
-        .arg(int(option->direction))
-        .arg(dpr);
-}
-
 void CachedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
                                 QPainter *painter, const QWidget *widget) const
 {
     const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option);
-    // A pixmap only follows a painter that is at most moved, not scaled or turned.
-    if (element != PE_PanelLineEdit || !frame ||
-        painter->transform().type() > QTransform::TxTranslate) {
+    if (element != PE_PanelLineEdit || !frame || !movedOnly(painter)) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
-    const qreal dpr = painter->device()->devicePixelRatio();
-    const QString cacheKey = key("panel", option, dpr) + QStringLiteral("-%1-%2-%3")
-                                                             .arg(frame->lineWidth)
-                                                             .arg(frame->midLineWidth)
-                                                             .arg(int(frame->features));
-    drawCached(painter, option, cacheKey, [&](QPainter *p, const QRect &at) {
+    const QString parts = QStringLiteral("panel-%1-%2-%3")
+                              .arg(frame->lineWidth)
+                              .arg(frame->midLineWidth)
+                              .arg(int(frame->features));
+    drawCached(painter, option, parts, [&](QPainter *p, const QRect &at) {
         QStyleOptionFrame local = *frame;
         local.rect = at;
         QProxyStyle::drawPrimitive(element, &local, p, widget);
@@ -86,7 +85,7 @@ void CachedStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
                                      QPainter *painter, const QWidget *widget) const
 {
     const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
-    if (control != CC_ScrollBar || !bar || painter->transform().type() > QTransform::TxTranslate) {
+    if (control != CC_ScrollBar || !bar || !movedOnly(painter)) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }
@@ -105,13 +104,11 @@ void CachedStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
     fixedParts.subControls = bar->subControls & StaticBarParts;
     fixedParts.activeSubControls = bar->activeSubControls & StaticBarParts;
     if (fixedParts.subControls) {
-        const qreal dpr = painter->device()->devicePixelRatio();
-        const QString cacheKey =
-            key("bar", option, dpr) + QStringLiteral("-%1-%2-%3")
-                                          .arg(int(fixedParts.subControls))
-                                          .arg(int(fixedParts.activeSubControls))
-                                          .arg(int(bar->orientation));
-        drawCached(painter, option, cacheKey, [&](QPainter *p, const QRect &at) {
+        const QString parts = QStringLiteral("bar-%1-%2-%3")
+                                  .arg(int(fixedParts.subControls))
+                                  .arg(int(fixedParts.activeSubControls))
+                                  .arg(int(bar->orientation));
+        drawCached(painter, option, parts, [&](QPainter *p, const QRect &at) {
             QStyleOptionSlider local = fixedParts;
             local.rect = at;
             QProxyStyle::drawComplexControl(control, &local, p, widget);

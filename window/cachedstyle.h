@@ -10,6 +10,8 @@
 
 #include <QProxyStyle>
 
+#include <functional>
+
 class CachedStyle : public QProxyStyle
 {
 public:
@@ -21,7 +23,10 @@ public:
                             QPainter *painter, const QWidget *widget = nullptr) const override;
 
 private:
-    QString key(const char *what, const QStyleOption *option, qreal dpr) const;
+    // Draws `paint` into a pixmap kept under the option's size, state,
+    // palette, direction and pixel ratio plus `parts`, then blits it.
+    void drawCached(QPainter *painter, const QStyleOption *option, const QString &parts,
+                    const std::function<void(QPainter *, const QRect &)> &paint) const;
 
     // Tells this instance's pixmaps from those of any other, alive or gone.
     const quint64 m_id;

@@ -144,6 +144,20 @@ private slots:
         compare(drawPlain);
     }
 
+    // The same state flags, another arrow held: only the active parts differ.
+    void pressedArrowSwitches()
+    {
+        for (const QStyle::SubControl arrow :
+             {QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine,
+              QStyle::SC_ScrollBarSubLine}) {
+            QStyleOptionSlider o = barOption(40, QStyle::State_Active, arrow);
+            o.state |= QStyle::State_Sunken;
+            compare([&](const QStyle *s, QPainter *p) {
+                s->drawComplexControl(QStyle::CC_ScrollBar, &o, p);
+            });
+        }
+    }
+
     void scrollBarAtTwiceTheDensity()
     {
         const QStyleOptionSlider o = barOption(77, QStyle::State_Active, QStyle::SC_None);

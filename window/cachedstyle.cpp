@@ -6,7 +6,9 @@
 #include <QStyleOption>
 
 #include <atomic>
+#include <cstring>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -21,6 +23,35 @@ bool movedOnly(const QPainter *painter)
     return painter->transform().type() <= QTransform::TxTranslate;
 }
 
+// Element tags for the key.
+enum : quint64 { LineEditPanel = 1, ScrollBarFixedParts = 2 };
+
+// A pixmap cache key made of the fields themselves, four 16-bit units each:
+// built on every repaint, so it must cost far less than the blit it finds.
+// The leading unit is no printable character, so no text key can equal it.
+class PackedKey
+{
+public:
+    PackedKey &operator<<(quint64 value)
+    {
+        Q_ASSERT(m_size + 4 <= int(std::size(m_units)));
+        for (int i = 0; i < 4; ++i)
+            m_units[m_size++] = char16_t(value >> (16 * i));
+        return *this;
+    }
+    PackedKey &operator<<(qreal value)
+    {
+        quint64 bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        return *this << bits;
+    }
+    QString toString() const { return QString(reinterpret_cast<const QChar *>(m_units), m_size); }
+
+private:
+    char16_t m_units[1 + 4 * 12] = {u'\x1'};
+    int m_size = 1;
+};
+
 } // namespace
 
 CachedStyle::CachedStyle(QStyle *base)
@@ -31,22 +62,20 @@ CachedStyle::CachedStyle(QStyle *base)
 {
 }
 
-void CachedStyle::drawCached(QPainter *painter, const QStyleOption *option, const QString &parts,
+void CachedStyle::drawCached(QPainter *painter, const QStyleOption *option, const Parts &parts,
                              const std::function<void(QPainter *, const QRect &)> &paint) const
 {
     const QRect rect = option->rect;
     if (rect.isEmpty())
         return;
     const qreal dpr = painter->device()->devicePixelRatio();
-    const QString key = QStringLiteral("huewick-%1-%2-%3x%4-%5-%6-%7-%8")
-                            .arg(m_id)
-                            .arg(parts)
-                            .arg(option->rect.width())
-                            .arg(option->rect.height())
-                            .arg(int(option->state))
-                            .arg(option->palette.cacheKey())
-                            .arg(int(option->direction))
-                            .arg(dpr);
+    PackedKey packed;
+    packed << m_id;
+    for (const quint64 part : parts)
+        packed << part;
+    packed << quint64(rect.width()) << quint64(rect.height()) << quint64(option->state)
+           << quint64(option->palette.cacheKey()) << quint64(option->direction) << dpr;
+    const QString key = packed.toString();
     // Drawn once into a clear pixmap, then laid over whatever is below: the
     // same picture up to rounding on antialiased edges.
     QPixmap pixmap;
@@ -70,10 +99,8 @@ void CachedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *op
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
-    const QString parts = QStringLiteral("panel-%1-%2-%3")
-                              .arg(frame->lineWidth)
-                              .arg(frame->midLineWidth)
-                              .arg(int(frame->features));
+    const Parts parts{LineEditPanel, quint64(frame->lineWidth), quint64(frame->midLineWidth),
+                      quint64(frame->features)};
     drawCached(painter, option, parts, [&](QPainter *p, const QRect &at) {
         QStyleOptionFrame local = *frame;
         local.rect = at;
@@ -104,10 +131,8 @@ void CachedStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
     fixedParts.subControls = bar->subControls & StaticBarParts;
     fixedParts.activeSubControls = bar->activeSubControls & StaticBarParts;
     if (fixedParts.subControls) {
-        const QString parts = QStringLiteral("bar-%1-%2-%3")
-                                  .arg(int(fixedParts.subControls))
-                                  .arg(int(fixedParts.activeSubControls))
-                                  .arg(int(bar->orientation));
+        const Parts parts{ScrollBarFixedParts, quint64(fixedParts.subControls),
+                          quint64(fixedParts.activeSubControls), quint64(bar->orientation)};
         drawCached(painter, option, parts, [&](QPainter *p, const QRect &at) {
             QStyleOptionSlider local = fixedParts;
             local.rect = at;

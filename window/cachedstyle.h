@@ -10,6 +10,7 @@
 
 #include <QProxyStyle>
 
+#include <array>
 #include <functional>
 
 class CachedStyle : public QProxyStyle
@@ -23,9 +24,13 @@ public:
                             QPainter *painter, const QWidget *widget = nullptr) const override;
 
 private:
+    // What a caller adds to the key: which element, and the option fields
+    // beyond QStyleOption's that it is drawn from.
+    using Parts = std::array<quint64, 4>;
+
     // Draws `paint` into a pixmap kept under the option's size, state,
     // palette, direction and pixel ratio plus `parts`, then blits it.
-    void drawCached(QPainter *painter, const QStyleOption *option, const QString &parts,
+    void drawCached(QPainter *painter, const QStyleOption *option, const Parts &parts,
                     const std::function<void(QPainter *, const QRect &)> &paint) const;
 
     // Tells this instance's pixmaps from those of any other, alive or gone.

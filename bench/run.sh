@@ -9,7 +9,7 @@ quick=
 build=${1:-}
 if [[ -z "$build" ]]; then
     build=$here/../build-bench
-    "$here/../scripts/setup.sh" build run test
+    "$here/../scripts/setup.sh" build run test bench
     cmake -S "$here/.." -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build "$build"
 fi
@@ -32,5 +32,11 @@ echo "== start-up (Xvfb, no window manager)"
 "$build/bench/startup" $runs "$build/app/huewick" "$build/bench/floor"
 echo "== one slider change with repaint, and ColorToCode (offscreen)"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_change" "${iterations[@]}" | grep -E -A1 '^RESULT'
+if [[ -z "$quick" ]] && command -v valgrind >/dev/null; then
+    # Times here move with the machine's load; the instruction count does not.
+    echo "== the same, in instructions (callgrind)"
+    QT_QPA_PLATFORM=offscreen "$build/bench/bench_change" -callgrind -iterations 50 2>&1 |
+        grep -E -A1 '^RESULT' | grep -v '^--'
+fi
 echo "== chooser opening (Xvfb)"
 "$build/bench/bench_chooser" | grep '^chooser'

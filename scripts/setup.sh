@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, skipping what is already there.
-#   scripts/setup.sh build|run|test|package ...
+#   scripts/setup.sh build|run|test|package|bench ...
 set -euo pipefail
 
 declare -A groups=(
@@ -10,6 +10,7 @@ declare -A groups=(
            weston binutils-mingw-w64-x86-64 desktop-file-utils appstream librsvg2-bin libxml2-utils
            debootstrap"
     [package]="dpkg-dev file"
+    [bench]="valgrind"
 )
 
 wanted=()

@@ -17,13 +17,8 @@ fi
 scratch=$(mktemp -d)
 cleanup() { [[ -n "${x_pid:-}" ]] && kill "$x_pid" 2>/dev/null; wait 2>/dev/null || true; rm -rf "$scratch"; }
 trap cleanup EXIT
-export HOME=$scratch XDG_RUNTIME_DIR=$scratch LC_ALL=C.UTF-8
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-x_pid=$!
-read -r -t 20 -u "$fd" display
-export DISPLAY=:$display
+source "$here/xvfb.sh"
+bench_session "$scratch"
 
 runs=15 iterations=()
 [[ -n "$quick" ]] && { runs=2; iterations=(-iterations 20); export HUEWICK_BENCH_QUICK=1; }

@@ -10,7 +10,7 @@ declare -A groups=(
            weston binutils-mingw-w64-x86-64 desktop-file-utils appstream librsvg2-bin libxml2-utils
            debootstrap"
     [package]="dpkg-dev file"
-    [bench]="valgrind"
+    [bench]="valgrind linux-perf dbus-daemon"
 )
 
 wanted=()

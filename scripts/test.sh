@@ -13,7 +13,7 @@ if [[ "${1:-}" == --sanitize ]]; then
     build=$root/build-asan
     options+=(-DHUEWICK_SANITIZE=ON -DHUEWICK_BUILD_BENCH=OFF)
 fi
-"$root/scripts/setup.sh" build run test package
+"$root/scripts/setup.sh" build run test package bench
 
 # CI makes every warning an error.
 [[ "${CI:-}" == true ]] && options+=(-DHUEWICK_WERROR=ON)

@@ -4,11 +4,11 @@
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QStyleOption>
+#include <QVarLengthArray>
 
 #include <atomic>
 #include <cstring>
 #include <functional>
-#include <iterator>
 
 namespace {
 
@@ -34,9 +34,8 @@ class PackedKey
 public:
     PackedKey &operator<<(quint64 value)
     {
-        Q_ASSERT(m_size + 4 <= int(std::size(m_units)));
         for (int i = 0; i < 4; ++i)
-            m_units[m_size++] = char16_t(value >> (16 * i));
+            m_units.append(char16_t(value >> (16 * i)));
         return *this;
     }
     PackedKey &operator<<(qreal value)
@@ -45,11 +44,14 @@ public:
         std::memcpy(&bits, &value, sizeof bits);
         return *this << bits;
     }
-    QString toString() const { return QString(reinterpret_cast<const QChar *>(m_units), m_size); }
+    QString toString() const
+    {
+        return QString(reinterpret_cast<const QChar *>(m_units.constData()), m_units.size());
+    }
 
 private:
-    char16_t m_units[1 + 4 * 12] = {u'\x1'};
-    int m_size = 1;
+    // Room for every field on the stack; more would still fit, on the heap.
+    QVarLengthArray<char16_t, 1 + 4 * 12> m_units{u'\x1'};
 };
 
 } // namespace

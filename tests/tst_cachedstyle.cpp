@@ -158,6 +158,33 @@ private slots:
         }
     }
 
+    // The slider's picture is made once and laid wherever the slider is: it
+    // must match the base style at every position, near the ends included.
+    void sliderAtEveryPosition_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("active");
+        QTest::newRow("plain") << 0 << 0;
+        QTest::newRow("slider hovered")
+            << int(QStyle::State_MouseOver) << int(QStyle::SC_ScrollBarSlider);
+        QTest::newRow("slider pressed")
+            << int(QStyle::State_Sunken) << int(QStyle::SC_ScrollBarSlider);
+    }
+    void sliderAtEveryPosition()
+    {
+        QFETCH(int, state);
+        QFETCH(int, active);
+        for (int value = 0; value <= 255; ++value) {
+            QStyleOptionSlider o = barOption(value, QStyle::State_Active | QStyle::State(state),
+                                             QStyle::SubControl(active));
+            compare([&](const QStyle *s, QPainter *p) {
+                s->drawComplexControl(QStyle::CC_ScrollBar, &o, p);
+            });
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(QStringLiteral("at position %1").arg(value)));
+        }
+    }
+
     void scrollBarAtTwiceTheDensity()
     {
         const QStyleOptionSlider o = barOption(77, QStyle::State_Active, QStyle::SC_None);

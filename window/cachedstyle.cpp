@@ -24,7 +24,10 @@ bool movedOnly(const QPainter *painter)
 }
 
 // Element tags for the key.
-enum : quint64 { LineEditPanel = 1, ScrollBarFixedParts = 2 };
+enum : quint64 { LineEditPanel = 1, ScrollBarFixedParts = 2, ScrollBarSlider = 3 };
+
+// How much of the groove on each side of the slider its picture takes along.
+constexpr int SliderMargin = 2;
 
 // A pixmap cache key made of the fields themselves, four 16-bit units each:
 // built on every repaint, so it must cost far less than the blit it finds.
@@ -120,10 +123,9 @@ void CachedStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
     }
     // Styles draw the arrow buttons after the slider; where the slider touches
     // one (at either end) the order shows, so the base style draws it all.
-    const QRect slider =
-        subControlRect(control, bar, SC_ScrollBarSlider, widget).adjusted(-1, -1, 1, 1);
+    const QRect handle = subControlRect(control, bar, SC_ScrollBarSlider, widget);
     for (const SubControl arrow : {SC_ScrollBarSubLine, SC_ScrollBarAddLine}) {
-        if (slider.intersects(subControlRect(control, bar, arrow, widget))) {
+        if (handle.adjusted(-1, -1, 1, 1).intersects(subControlRect(control, bar, arrow, widget))) {
             QProxyStyle::drawComplexControl(control, option, painter, widget);
             return;
         }
@@ -141,10 +143,43 @@ void CachedStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
             QProxyStyle::drawComplexControl(control, &local, p, widget);
         });
     }
-    // The parts that move, drawn by the base style over them.
     QStyleOptionSlider movingParts = *bar;
     movingParts.subControls = bar->subControls & ~StaticBarParts;
     movingParts.activeSubControls = bar->activeSubControls & ~StaticBarParts;
-    if (movingParts.subControls)
+    if (!movingParts.subControls)
+        return;
+    // The slider only slides, over a groove that looks the same all along
+    // between its ends: there, a strip of groove and slider drawn together is
+    // the same picture wherever the slider is, so it too comes from a pixmap,
+    // laid where the slider is now. Near the groove's ends, or with a page
+    // held down, the base style draws the moving parts over the cached ones.
+    const bool horizontal = bar->orientation == Qt::Horizontal;
+    const QRect groove = subControlRect(control, bar, SC_ScrollBarGroove, widget);
+    // Across the bar the strip also takes what the slider draws past its edge.
+    const QRect strip =
+        horizontal
+            ? QRect(handle.left() - SliderMargin, bar->rect.top() - SliderMargin,
+                    handle.width() + 2 * SliderMargin, bar->rect.height() + 2 * SliderMargin)
+            : QRect(bar->rect.left() - SliderMargin, handle.top() - SliderMargin,
+                    bar->rect.width() + 2 * SliderMargin, handle.height() + 2 * SliderMargin);
+    const QRect inner = horizontal ? groove.adjusted(SliderMargin, 0, -SliderMargin, 0)
+                                   : groove.adjusted(0, SliderMargin, 0, -SliderMargin);
+    const bool alongGroove = horizontal
+                                 ? strip.left() >= inner.left() && strip.right() <= inner.right()
+                                 : strip.top() >= inner.top() && strip.bottom() <= inner.bottom();
+    const bool pageHeld = bar->activeSubControls & (SC_ScrollBarAddPage | SC_ScrollBarSubPage);
+    if (!alongGroove || pageHeld || !(movingParts.subControls & SC_ScrollBarSlider)) {
         QProxyStyle::drawComplexControl(control, &movingParts, painter, widget);
+        return;
+    }
+    QStyleOptionSlider at = movingParts;
+    at.rect = strip;
+    const Parts parts{ScrollBarSlider, quint64(movingParts.subControls),
+                      quint64(movingParts.activeSubControls), quint64(bar->orientation)};
+    drawCached(painter, &at, parts, [&](QPainter *p, const QRect &) {
+        QStyleOptionSlider local = movingParts;
+        local.subControls |= SC_ScrollBarGroove;
+        p->translate(-strip.topLeft());
+        QProxyStyle::drawComplexControl(control, &local, p, widget);
+    });
 }

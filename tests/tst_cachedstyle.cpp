@@ -90,12 +90,12 @@ class TestCachedStyle : public QObject
     // the background, rounds a level or two apart from one drawn straight on it.
     static constexpr int RimRounding = 2;
 
-    void compare(const Draw &draw, qreal dpr = 1, int tolerance = 0)
+    void compare(const Draw &draw, qreal dpr = 1, int tolerance = 0, QSize size = {313, 30})
     {
-        const QImage expected = render(m_base.get(), QSize(313, 30), draw, dpr);
+        const QImage expected = render(m_base.get(), size, draw, dpr);
         for (const char *pass : {"fresh", "cached"}) {
             const QString diff =
-                difference(render(m_cached.get(), QSize(313, 30), draw, dpr), expected, tolerance);
+                difference(render(m_cached.get(), size, draw, dpr), expected, tolerance);
             QVERIFY2(diff.isEmpty(), qPrintable(QLatin1String(pass) + u": "_qs + diff));
         }
     }
@@ -164,22 +164,34 @@ private slots:
     {
         QTest::addColumn<int>("state");
         QTest::addColumn<int>("active");
-        QTest::newRow("plain") << 0 << 0;
+        QTest::addColumn<bool>("vertical");
+        QTest::newRow("plain") << 0 << 0 << false;
         QTest::newRow("slider hovered")
-            << int(QStyle::State_MouseOver) << int(QStyle::SC_ScrollBarSlider);
+            << int(QStyle::State_MouseOver) << int(QStyle::SC_ScrollBarSlider) << false;
         QTest::newRow("slider pressed")
-            << int(QStyle::State_Sunken) << int(QStyle::SC_ScrollBarSlider);
+            << int(QStyle::State_Sunken) << int(QStyle::SC_ScrollBarSlider) << false;
+        QTest::newRow("arrow hovered")
+            << int(QStyle::State_MouseOver) << int(QStyle::SC_ScrollBarAddLine) << false;
+        QTest::newRow("vertical") << 0 << 0 << true;
+        QTest::newRow("vertical, arrow pressed")
+            << int(QStyle::State_Sunken) << int(QStyle::SC_ScrollBarAddLine) << true;
     }
     void sliderAtEveryPosition()
     {
         QFETCH(int, state);
         QFETCH(int, active);
+        QFETCH(bool, vertical);
         for (int value = 0; value <= 255; ++value) {
             QStyleOptionSlider o = barOption(value, QStyle::State_Active | QStyle::State(state),
                                              QStyle::SubControl(active));
-            compare([&](const QStyle *s, QPainter *p) {
-                s->drawComplexControl(QStyle::CC_ScrollBar, &o, p);
-            });
+            if (vertical) {
+                o.rect = o.rect.transposed();
+                o.state &= ~QStyle::State_Horizontal;
+                o.orientation = Qt::Vertical;
+            }
+            compare([&](const QStyle *s,
+                        QPainter *p) { s->drawComplexControl(QStyle::CC_ScrollBar, &o, p); },
+                    1, 0, vertical ? QSize(30, 313) : QSize(313, 30));
             if (QTest::currentTestFailed())
                 QFAIL(qPrintable(QStringLiteral("at position %1").arg(value)));
         }

@@ -26,8 +26,11 @@ bool movedOnly(const QPainter *painter)
 // Element tags for the key.
 enum : quint64 { LineEditPanel = 1, ScrollBarFixedParts = 2, ScrollBarSlider = 3 };
 
-// How much of the groove on each side of the slider its picture takes along.
+// How much of the groove on each side of the slider its picture takes along,
+// and how far that strip keeps from the groove's ends, where the groove's
+// edges and what the arrow buttons draw past their own rects lie.
 constexpr int SliderMargin = 2;
+constexpr int EndClearance = 4;
 
 // A pixmap cache key made of the fields themselves, four 16-bit units each:
 // built on every repaint, so it must cost far less than the blit it finds.
@@ -162,8 +165,8 @@ void CachedStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
                     handle.width() + 2 * SliderMargin, bar->rect.height() + 2 * SliderMargin)
             : QRect(bar->rect.left() - SliderMargin, handle.top() - SliderMargin,
                     bar->rect.width() + 2 * SliderMargin, handle.height() + 2 * SliderMargin);
-    const QRect inner = horizontal ? groove.adjusted(SliderMargin, 0, -SliderMargin, 0)
-                                   : groove.adjusted(0, SliderMargin, 0, -SliderMargin);
+    const QRect inner = horizontal ? groove.adjusted(EndClearance, 0, -EndClearance, 0)
+                                   : groove.adjusted(0, EndClearance, 0, -EndClearance);
     const bool alongGroove = horizontal
                                  ? strip.left() >= inner.left() && strip.right() <= inner.right()
                                  : strip.top() >= inner.top() && strip.bottom() <= inner.bottom();

@@ -155,7 +155,8 @@ void CachedStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
     // between its ends: there, a strip of groove and slider drawn together is
     // the same picture wherever the slider is, so it too comes from a pixmap,
     // laid where the slider is now. Near the groove's ends, or with a page
-    // held down, the base style draws the moving parts over the cached ones.
+    // hovered or held, the base style draws the moving parts over the cached
+    // ones.
     const bool horizontal = bar->orientation == Qt::Horizontal;
     const QRect groove = subControlRect(control, bar, SC_ScrollBarGroove, widget);
     // Across the bar the strip also takes what the slider draws past its edge.
@@ -170,8 +171,8 @@ void CachedStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
     const bool alongGroove = horizontal
                                  ? strip.left() >= inner.left() && strip.right() <= inner.right()
                                  : strip.top() >= inner.top() && strip.bottom() <= inner.bottom();
-    const bool pageHeld = bar->activeSubControls & (SC_ScrollBarAddPage | SC_ScrollBarSubPage);
-    if (!alongGroove || pageHeld || !(movingParts.subControls & SC_ScrollBarSlider)) {
+    const bool pageActive = bar->activeSubControls & (SC_ScrollBarAddPage | SC_ScrollBarSubPage);
+    if (!alongGroove || pageActive || !(movingParts.subControls & SC_ScrollBarSlider)) {
         QProxyStyle::drawComplexControl(control, &movingParts, painter, widget);
         return;
     }

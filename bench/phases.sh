@@ -18,8 +18,8 @@ if [[ $# -lt 2 ]]; then
     cmake --build "$build"
 fi
 tracefs=/sys/kernel/tracing
-[[ -w $tracefs/uprobe_events ]] || mount -t tracefs nodev "$tracefs" 2>/dev/null ||
-    { echo "phases: no tracefs" >&2; exit 77; }
+[[ -e $tracefs/uprobe_events ]] || mount -t tracefs nodev "$tracefs" 2>/dev/null || true
+[[ -w $tracefs/uprobe_events ]] || { echo "phases: this kernel offers no uprobes" >&2; exit 77; }
 
 lib() { readlink -f "$(ldconfig -p | awk -v n="$1" '$1 == n && !p { p = $NF } END { print p }')"; }
 # A symbol's offset in a file; awk reads nm to the end, so pipefail sees no SIGPIPE.
@@ -49,7 +49,10 @@ cleanup() {
     rm -rf "$scratch"
 }
 trap cleanup EXIT
-for p in "${probes[@]}"; do echo "$p" >>"$tracefs/uprobe_events"; done
+for p in "${probes[@]}"; do
+    [[ $p == *: ]] && { echo "phases: no symbol for '$p'" >&2; exit 1; }
+    echo "$p" >>"$tracefs/uprobe_events"
+done
 
 source "$here/xvfb.sh"
 bench_session "$scratch"

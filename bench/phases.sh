@@ -22,27 +22,32 @@ tracefs=/sys/kernel/tracing
 [[ -w $tracefs/uprobe_events ]] || { echo "phases: this kernel offers no uprobes" >&2; exit 77; }
 
 lib() { readlink -f "$(ldconfig -p | awk -v n="$1" '$1 == n && !p { p = $NF } END { print p }')"; }
-# A symbol's offset in a file; awk reads nm to the end, so pipefail sees no SIGPIPE.
-offset() { nm -D --defined-only "$1" | awk -v s="$2" '$3 == s && !o { o = "0x" $1 } END { print o }'; }
-local_offset() { nm --defined-only "$1" | awk -v s="$2" '$3 == s && !o { o = "0x" $1 } END { print o }'; }
+# A symbol's offset in a file (further arguments go to nm, -D for a library's
+# exports); awk reads nm to the end, so pipefail sees no SIGPIPE.
+offset() {
+    local file=$1 symbol=$2
+    shift 2
+    nm --defined-only "$@" "$file" | awk -v s="$symbol" '$3 == s && !o { o = "0x" $1 } END { print o }'
+}
 
 widgets=$(lib libQt6Widgets.so.6)
 xcb=$(lib libxcb.so.1)
-qapp=$(offset "$widgets" '_ZN12QApplicationC2ERiPPci@@Qt_6')
-map=$(offset "$xcb" xcb_map_window)
+qapp=$(offset "$widgets" '_ZN12QApplicationC2ERiPPci@@Qt_6' -D)
+map=$(offset "$xcb" xcb_map_window -D)
 group=huewick_phases
 probes=(
-    "p:$group/main $build/app/huewick:$(local_offset "$build/app/huewick" main)"
-    "p:$group/floor_main $build/bench/floor:$(local_offset "$build/bench/floor" main)"
+    "p:$group/main $build/app/huewick:$(offset "$build/app/huewick" main)"
+    "p:$group/floor_main $build/bench/floor:$(offset "$build/bench/floor" main)"
     "r:$group/qapp $widgets:$qapp"
-    "r:$group/window $build/app/huewick:$(local_offset "$build/app/huewick" _ZN6TForm1C2EP7QWidget)"
+    "r:$group/window $build/app/huewick:$(offset "$build/app/huewick" _ZN6TForm1C2EP7QWidget)"
     "p:$group/map $xcb:$map"
 )
 
 scratch=$(mktemp -d)
 cleanup() {
-    for p in main floor_main qapp window map; do
-        echo "-:$group/$p" >>"$tracefs/uprobe_events" 2>/dev/null || true
+    for p in "${probes[@]}"; do
+        p=${p%% *}
+        echo "-:${p#*:}" >>"$tracefs/uprobe_events" 2>/dev/null || true
     done
     [[ -n "${x_pid:-}" ]] && kill "$x_pid" 2>/dev/null
     wait 2>/dev/null || true

@@ -1,10 +1,9 @@
 // A proxy style that keeps the parts of a control which a value change does
 // not alter as ready pixmaps: a line edit's panel and frame, a scroll bar's
 // groove and arrow buttons, and its slider, which a change only moves.
-// Every colour change repaints the code field
-// and one slider; with the base style's antialiased frames and gradients
-// drawn afresh, those two repaints cost more than everything else the change
-// does. The pixmaps are keyed by everything the base style draws them from
+// Every colour change repaints the code field and one slider; with the base
+// style's antialiased frames and gradients drawn afresh, those two repaints
+// cost more than everything else the change does. The pixmaps are keyed by everything the base style draws them from
 // (size, state, active parts, palette, direction, pixel ratio), so they look
 // exactly as the base style would draw them.
 #pragma once

@@ -7,11 +7,13 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build
-options=()
+options=(-DHUEWICK_BUILD_TESTS=ON)
 if [[ "${1:-}" == --sanitize ]]; then
     shift
     build=$root/build-asan
     options+=(-DHUEWICK_SANITIZE=ON -DHUEWICK_BUILD_BENCH=OFF)
+else
+    options+=(-DHUEWICK_BUILD_BENCH=ON)
 fi
 "$root/scripts/setup.sh" build run test package bench
 

@@ -32,34 +32,60 @@ class TestCommands : public QObject
         return runChooser([](QColorDialog *d) { d->reject(); });
     }
 
+    // Presses the chooser's "Add to Custom Colors" with colour c current.
+    static void addCustom(QColorDialog *d, const QColor &c)
+    {
+        d->setCurrentColor(c);
+        QPushButton *add = nullptr;
+        for (QPushButton *b : d->findChildren<QPushButton *>())
+            if (b->text().contains(QStringLiteral("Custom")))
+                add = b;
+        QVERIFY(add);
+        QTest::mouseClick(add, Qt::LeftButton);
+    }
+    static QList<QRgb> customShown()
+    {
+        QList<QRgb> shown;
+        for (int i = 0; i < QColorDialog::customCount(); ++i)
+            shown.append(QColorDialog::customColor(i).rgb());
+        return shown;
+    }
+
 private slots:
     void init() { QVERIFY(f.open()); }
     void cleanup() { f.close(); }
 
-    void chooserIsBuiltOnFirstUse();
+    void chooserIsFreshEachRun();
     void firstCancelShowsCodeOfWhite();
     void chooserOpensOnLastConfirmed();
     void confirmMovesOnlyChangedBars_data();
     void confirmMovesOnlyChangedBars();
     void confirmByKeyboard();
     void customColoursKeptOnlyWhenConfirmed();
+    void cancelledRunMovesNoCustomWell();
 
     void copyPlaceholder();
     void copyCodeTwice();
 };
 
-void TestCommands::chooserIsBuiltOnFirstUse()
+void TestCommands::chooserIsFreshEachRun()
 {
     QVERIFY(!f.form->colorDialog()->dialog());
     QVERIFY(!f.form->findChild<QColorDialog *>());
-    cancel();
-    QColorDialog *dialog = f.form->colorDialog()->dialog();
-    QVERIFY(dialog);
-    QVERIFY(dialog->testOption(QColorDialog::DontUseNativeDialog));
-    QVERIFY(!dialog->testOption(QColorDialog::ShowAlphaChannel));
-    QCOMPARE(dialog->parentWidget(), f.form.get());
-    cancel();
-    QCOMPARE(f.form->colorDialog()->dialog(), dialog); // kept for later runs
+    QColorDialog *first = nullptr;
+    runChooser([&](QColorDialog *d) {
+        first = d;
+        QCOMPARE(f.form->colorDialog()->dialog(), d);
+        QVERIFY(d->testOption(QColorDialog::DontUseNativeDialog));
+        QVERIFY(!d->testOption(QColorDialog::ShowAlphaChannel));
+        QCOMPARE(d->parentWidget(), f.form.get());
+        QVERIFY(d->isModal());
+        d->reject();
+    });
+    QVERIFY(first);
+    // Gone once the run is over: nothing of it is kept.
+    QVERIFY(!f.form->colorDialog()->dialog());
+    QVERIFY(!f.form->findChild<QColorDialog *>());
 }
 
 void TestCommands::firstCancelShowsCodeOfWhite()
@@ -145,25 +171,11 @@ void TestCommands::confirmByKeyboard()
 void TestCommands::customColoursKeptOnlyWhenConfirmed()
 {
     const QRgb white = qRgb(255, 255, 255);
-    auto addCustom = [](QColorDialog *d, const QColor &c) {
-        d->setCurrentColor(c);
-        QPushButton *add = nullptr;
-        for (QPushButton *b : d->findChildren<QPushButton *>())
-            if (b->text().contains(QStringLiteral("Custom")))
-                add = b;
-        QVERIFY(add);
-        QTest::mouseClick(add, Qt::LeftButton);
-    };
     QList<QRgb> shown;
-    auto record = [&](QColorDialog *) {
-        shown.clear();
-        for (int i = 0; i < QColorDialog::customCount(); ++i)
-            shown.append(QColorDialog::customColor(i).rgb());
-    };
 
     // None at the first opening; an addition then cancelled is forgotten.
     runChooser([&](QColorDialog *d) {
-        record(d);
+        shown = customShown();
         addCustom(d, QColor(1, 1, 1));
         QCOMPARE(QColorDialog::customColor(0).rgb(), qRgb(1, 1, 1));
         d->reject();
@@ -171,7 +183,7 @@ void TestCommands::customColoursKeptOnlyWhenConfirmed()
     QCOMPARE(shown, QList<QRgb>(16, white));
 
     runChooser([&](QColorDialog *d) {
-        record(d);
+        shown = customShown();
         addCustom(d, QColor(2, 2, 2));
         d->accept();
     });
@@ -179,13 +191,37 @@ void TestCommands::customColoursKeptOnlyWhenConfirmed()
 
     // Confirmed: kept for the next opening.
     runChooser([&](QColorDialog *d) {
-        record(d);
+        shown = customShown();
         d->reject();
     });
     QCOMPARE(shown.count(qRgb(2, 2, 2)), 1);
     QCOMPARE(shown.count(white), 15);
     const auto &kept = f.form->colorDialog()->customColors();
-    QCOMPARE(std::count(kept.begin(), kept.end(), qRgb(2, 2, 2)), 1);
+    QCOMPARE(std::count(kept.begin(), kept.end(), colour::compose(2, 2, 2)), 1);
+}
+
+void TestCommands::cancelledRunMovesNoCustomWell()
+{
+    // A colour added in a cancelled run must not push the next addition
+    // along to the second well.
+    runChooser([&](QColorDialog *d) {
+        addCustom(d, QColor(0x11, 0x22, 0x33));
+        d->reject();
+    });
+    runChooser([&](QColorDialog *d) {
+        addCustom(d, QColor(0xab, 0xcd, 0xef));
+        d->accept();
+    });
+    QList<QRgb> shown;
+    runChooser([&](QColorDialog *d) {
+        shown = customShown();
+        d->reject();
+    });
+    QList<QRgb> expected(16, qRgb(255, 255, 255));
+    expected[0] = qRgb(0xab, 0xcd, 0xef);
+    QCOMPARE(shown, expected);
+    QCOMPARE(f.form->colorDialog()->customColors()[0], colour::compose(0xab, 0xcd, 0xef));
+    QCOMPARE(f.code(), QStringLiteral("#abcdef"));
 }
 
 void TestCommands::copyPlaceholder()

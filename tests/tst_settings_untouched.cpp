@@ -24,7 +24,7 @@ private slots:
         });
         QTest::mouseClick(f.ui().Button1, Qt::LeftButton);
         QCOMPARE(shown, QList<QRgb>(16, qRgb(255, 255, 255)));
-        QCOMPARE(f.form->colorDialog()->customColors()[0], qRgb(0x12, 0x34, 0x56));
+        QCOMPARE(f.form->colorDialog()->customColors()[0], colour::compose(0x12, 0x34, 0x56));
         // Destroying the dialog is when Qt would write its colours back.
         f.close();
     }

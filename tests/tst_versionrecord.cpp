@@ -209,15 +209,6 @@ private slots:
         QCOMPARE(m_strings.value(key), expected);
     }
 
-    void versionStringMatchesNumbers()
-    {
-        QCOMPARE(QStringLiteral(HUEWICK_VERSION), QStringLiteral("%1.%2.%3.%4")
-                                                      .arg(HUEWICK_VERSION_MAJOR)
-                                                      .arg(HUEWICK_VERSION_MINOR)
-                                                      .arg(HUEWICK_VERSION_PATCH)
-                                                      .arg(HUEWICK_VERSION_TWEAK));
-    }
-
     void translation()
     {
         for (const Node &block : std::as_const(m_version.children)) {

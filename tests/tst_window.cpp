@@ -45,6 +45,7 @@ private slots:
     void installedFace_data();
     void installedFace();
     void focusStartsOnRedAndTabCycles();
+    void accessibleWindow();
     void accessibleNames_data();
     void accessibleNames();
 
@@ -242,6 +243,19 @@ void TestWindow::focusStartsOnRedAndTabCycles()
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), ui.ScrollBar1);
+}
+
+void TestWindow::accessibleWindow()
+{
+    // A window (AT-SPI's frame) that a screen reader announces by its caption.
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(f.form.get());
+    QVERIFY(a);
+    QCOMPARE(a->role(), QAccessible::Window);
+    QCOMPARE(a->text(QAccessible::Name), QStringLiteral(" Huewick"));
+    QVERIFY(a->state().active);
+    // Its children are still the controls.
+    QCOMPARE(a->childCount(), 10);
+    QCOMPARE(a->indexOfChild(QAccessible::queryAccessibleInterface(f.ui().ScrollBar1)) >= 0, true);
 }
 
 void TestWindow::accessibleNames_data()
@@ -500,9 +514,7 @@ void TestWindow::escapedExceptionIsReported()
     };
 
     QTimer::singleShot(0, this, readAndDismiss);
-    bool after = false;
     adapters::runHandler(f.form.get(), [] { throw std::runtime_error("disk on fire"); });
-    after = true;
     QCOMPARE(shown, QStringLiteral("disk on fire"));
 
     QTimer::singleShot(0, this, readAndDismiss);
@@ -510,7 +522,6 @@ void TestWindow::escapedExceptionIsReported()
     QCOMPARE(shown, QStringLiteral("Unknown exception"));
 
     // The program goes on.
-    QVERIFY(after);
     f.bar(2)->setValue(0);
     QCOMPARE(f.code(), QStringLiteral("#ffff00"));
 }

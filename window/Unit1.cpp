@@ -6,16 +6,41 @@
 #include "colour.h"
 #include "ui_Unit1.h"
 
+#include <QAccessibleWidget>
+
 TForm1 *Form1 = nullptr;
+
+namespace {
+
+// Qt describes a plain top-level QWidget as a client area (AT-SPI's
+// "filler"); a screen reader needs a window to announce.
+QAccessibleInterface *accessibleWindow(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TForm1") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
 
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::TForm1>()), ColorDialog1(new ColorDialog(this))
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(accessibleWindow);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     {
         const adapters::DesignFonts fonts;
         m_ui->setupUi(this);
     }
     ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
+
+    // The layout is placed by hand for left-to-right text, and the bars run
+    // from 0 on the left, whatever the locale's direction; the chooser, a
+    // window of its own, still follows the locale.
+    setLayoutDirection(Qt::LeftToRight);
 
     // A dialog frame: close box only, fixed size, at its designed place.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -42,9 +67,6 @@ TForm1::TForm1(QWidget *parent)
     for (QWidget *label : {m_ui->Label1, m_ui->Label2, m_ui->Label3})
         label->resize(label->sizeHint());
     m_ui->Edit1->resize(m_ui->Edit1->width(), m_ui->Edit1->sizeHint().height());
-
-    // Its frame is drawn once, not on every change of its text.
-    m_ui->Edit1->setStyle(ChannelScrollBar::sharedStyle());
 
     m_ui->ScrollBar1->setFocus();
 }

@@ -67,14 +67,15 @@ bool DesignFonts::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-void installQtTranslations()
+QTranslator *installQtTranslations()
 {
     auto *translator = new QTranslator(QCoreApplication::instance());
     if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator))
+        return translator;
+    delete translator;
+    return nullptr;
 }
 
 QColor activeCaptionColor(const QPalette &palette)

@@ -9,6 +9,7 @@
 #include <exception>
 
 class QPalette;
+class QTranslator;
 class QWidget;
 
 namespace adapters {
@@ -36,9 +37,10 @@ private:
     QStringList m_installed;
 };
 
-// Makes Qt's own dialogs and menus speak the language of the system locale,
+// Makes Qt's own dialogs and menus speak the language of the default locale,
 // from Qt's installed translations. Call once the application exists.
-void installQtTranslations();
+// Returns the translator installed, owned by the application, or null.
+QTranslator *installQtTranslations();
 
 // The colour of an active window's title bar where the platform has one,
 // otherwise the palette's highlight colour.

@@ -1,23 +1,19 @@
 #include "channelscrollbar.h"
 
-#include "cachedstyle.h"
-
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
-#include <QStyleOptionFocusRect>
-#include <QStylePainter>
 
 namespace {
 
 // Overrides the two style hints that make a trough click jump to the click
 // point (KDE's Breeze turns the first one on, every style the second).
-class PagingTroughStyle : public CachedStyle
+class PagingTroughStyle : public QProxyStyle
 {
 public:
-    explicit PagingTroughStyle(QStyle *base) : CachedStyle(base) {}
+    explicit PagingTroughStyle(QStyle *base) : QProxyStyle(base) {}
 
     int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
                   QStyleHintReturn *ret) const override
@@ -25,7 +21,7 @@ public:
         if (hint == SH_ScrollBar_LeftClickAbsolutePosition ||
             hint == SH_ScrollBar_MiddleClickAbsolutePosition)
             return 0;
-        return CachedStyle::styleHint(hint, option, widget, ret);
+        return QProxyStyle::styleHint(hint, option, widget, ret);
     }
 };
 
@@ -33,12 +29,14 @@ public:
 
 QStyle *ChannelScrollBar::sharedStyle()
 {
-    // One for all bars, owned by the application: widgets do not own a style
-    // set on them. The base is a fresh instance of the application's style,
-    // since a proxy owns its base.
-    static QPointer<QStyle> style;
-    if (!style) {
-        style = ChannelScrollBar::withPagingTrough(QStyleFactory::create(qApp->style()->name()));
+    // Owned by the application, since widgets do not own a style set on
+    // them. The base is a fresh instance of the application's style, as a
+    // proxy owns its base; a new one is made when the application's style
+    // changes, and the old one stays for the bars that still use it.
+    static QPointer<QProxyStyle> style;
+    const QString current = qApp->style()->name();
+    if (!style || style->baseStyle()->name() != current) {
+        style = static_cast<QProxyStyle *>(withPagingTrough(QStyleFactory::create(current)));
         style->setParent(qApp);
     }
     return style;
@@ -92,22 +90,4 @@ void ChannelScrollBar::keyPressEvent(QKeyEvent *event)
     }
     triggerAction(action);
     event->accept();
-}
-
-void ChannelScrollBar::paintEvent(QPaintEvent *event)
-{
-    QScrollBar::paintEvent(event);
-    if (!hasFocus())
-        return;
-    // Most Qt styles draw no focus on a scroll bar; keyboard users need to see it.
-    QStylePainter painter(this);
-    QStyleOptionSlider bar;
-    initStyleOption(&bar);
-    QStyleOptionFocusRect focus;
-    focus.initFrom(this);
-    focus.rect = style()
-                     ->subControlRect(QStyle::CC_ScrollBar, &bar, QStyle::SC_ScrollBarSlider, this)
-                     .adjusted(2, 2, -2, -2);
-    focus.backgroundColor = palette().button().color();
-    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
 }

@@ -1,17 +1,21 @@
-// The window's colour chooser component: Qt's own colour dialog, built on
-// first use, with a colour of its own that only a confirmed run changes and
-// custom colours that live only as long as the component.
+// The window's colour chooser component. It has a colour of its own, which
+// only a confirmed run changes, and sixteen custom colours that live only as
+// long as the component and take the user's changes only when a run is
+// confirmed. Each run starts from a fresh system chooser: nothing of an
+// earlier run is kept but what the component keeps.
+//
+// On Windows the chooser is the system's own (ChooseColorW); elsewhere it is
+// Qt's QColorDialog, since desktop choosers differ and keep state of their own.
 #pragma once
 
 #include "colour.h"
 
-#include <QColorDialog>
 #include <QObject>
 #include <QPointer>
-#include <QRgb>
 
 #include <array>
 
+class QColorDialog;
 class QWidget;
 
 class ColorDialog : public QObject
@@ -19,9 +23,10 @@ class ColorDialog : public QObject
     Q_OBJECT
 public:
     static constexpr int CustomColorCount = 16;
-    using CustomColors = std::array<QRgb, CustomColorCount>;
+    // Plain colour values; white stands for a well the user has not defined.
+    using CustomColors = std::array<colour::Value, CustomColorCount>;
 
-    // The dialog is shown over owner and destroyed with it.
+    // The chooser is shown modally over owner.
     explicit ColorDialog(QWidget *owner);
     ~ColorDialog() override;
 
@@ -29,15 +34,17 @@ public:
     void setColor(colour::Value value) { m_color = value & colour::White; }
     const CustomColors &customColors() const { return m_custom; }
 
-    // Runs the dialog modally from color(); true when the user confirmed,
+    // Runs the chooser modally from color(); true when the user confirmed,
     // and then color() and the custom colours hold what was picked.
     bool execute();
 
-    // The dialog while it exists; null until the first execute().
-    QColorDialog *dialog() const { return m_dialog; }
+    // Qt's chooser while a run is open, else null; always null on Windows.
+    QColorDialog *dialog() const;
 
 private:
-    QColorDialog *ensureDialog();
+    // The platform's chooser: starts from color and custom, and changes them
+    // only when it returns true.
+    bool run(colour::Value &color, CustomColors &custom);
 
     QWidget *m_owner;
     QPointer<QColorDialog> m_dialog;

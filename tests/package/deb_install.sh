@@ -4,40 +4,19 @@
 # package there with apt as a user would, starts the installed program on an
 # X server of the host's, then purges the package.
 #   deb_install.sh <build dir>
-# Needs root (or sudo) for debootstrap and chroot, and Debian's mirror.
+# Needs root (or sudo) for debootstrap and chroot, and the host's Debian mirror.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../x11/lib.sh"
 
-as_root=()
-[[ $(id -u) -eq 0 ]] || as_root=(sudo)
-root=$scratch/bookworm
-mounts=()
-unmount_all() {
-    for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
-        "${as_root[@]}" umount -l "${mounts[i]}" 2>/dev/null || true
-    done
-    "${as_root[@]}" rm -rf "$root"
-}
-trap 'unmount_all; cleanup' EXIT
-in_root() { "${as_root[@]}" chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-    LC_ALL=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"; }
-apt_in_root() { in_root apt-get -o Acquire::Retries=3 "$@"; }
+source "$here/freshroot.sh"
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/pack" >/dev/null
 deb=$(ls "$scratch"/pack/huewick_*.deb)
 echo "package: $(basename "$deb")"
 
-mirror=${HUEWICK_DEBIAN_MIRROR:-http://deb.debian.org/debian}
-# A second try rides out a mirror's passing hiccup.
-for attempt in 1 2; do
-    "${as_root[@]}" rm -rf "$root"
-    "${as_root[@]}" debootstrap --variant=minbase bookworm "$root" "$mirror" \
-        >"$scratch/debootstrap.log" 2>&1 && break
-    [[ $attempt == 2 ]] && { tail -20 "$scratch/debootstrap.log"; fail "debootstrap"; }
-done
-"${as_root[@]}" mount -t proc proc "$root/proc" && mounts+=("$root/proc")
+make_root
 "${as_root[@]}" cp "$deb" "$root/tmp/"
 
 # apt itself resolves the Depends line against the archive.
@@ -55,8 +34,7 @@ done
 
 # The installed program, from the desktop entry's Exec line, in a real window.
 start_x
-"${as_root[@]}" mkdir -p "$root/tmp/.X11-unix"
-"${as_root[@]}" mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix" && mounts+=("$root/tmp/.X11-unix")
+share_x
 exec_line=$(sed -n 's/^Exec=//p' "$root"/usr/share/applications/*.desktop)
 start_app "${as_root[@]}" chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin LC_ALL=C.UTF-8 \
     HOME=/tmp XDG_RUNTIME_DIR=/tmp DISPLAY="$DISPLAY" $exec_line

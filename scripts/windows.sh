@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Builds Huewick for 64-bit Windows on Debian and packs it.
+#   scripts/windows.sh [--tests]
+# Qt for Windows is built once from Debian's own qt6-base source (fetched and
+# checked by apt) into a cache outside the tree, and reused after that.
+# Results: build-windows/Huewick-<version>-win64.zip and, where NSIS is
+# installed (it is, by this script), the installer Huewick-<version>-win64.exe.
+# --tests also builds the in-process tests for Windows (Wine runs them).
+# HUEWICK_CACHE names the cache folder (default ~/.cache/huewick).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+with_tests=OFF
+[[ "${1:-}" == --tests ]] && with_tests=ON
+
+"$root/scripts/setup.sh" build windows
+
+triple=x86_64-w64-mingw32
+cache=${HUEWICK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/huewick}
+# Qt for Windows must be the host Qt's own version: the host's moc, uic and
+# rcc generate its code.
+qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+gcc_version=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
+
+# Everything that decides what the Qt build is goes into its key.
+qt_features=(
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
+    # Debian's tarball has no wintab.h; dynamic GL needs OpenGL.
+    -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_tabletevent=OFF
+    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF
+    -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
+    -DFEATURE_testlib=ON -DINPUT_freetype=qt -DINPUT_harfbuzz=qt -DFEATURE_system_zlib=OFF
+    -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
+)
+key=$( { echo "$qt_version $gcc_version"; printf '%s\n' "${qt_features[@]}";
+         cat "$root/cmake/mingw-w64-x86_64.cmake"; } | sha256sum | cut -c1-12)
+qt_home=$cache/qt-${qt_version%%+*}-win64-$key
+qt=$qt_home/qt
+
+build_qt() {
+    echo "windows: building Qt $qt_version for Windows into $qt (once; about 30 minutes on 2 cores)"
+    rm -rf "$qt_home"
+    mkdir -p "$qt_home/apt/lists/partial" "$qt_home/apt/cache/archives/partial" "$qt_home/src"
+
+    # A private apt state: the system's own release entries as deb-src, so
+    # the system's apt configuration is left as it is. apt checks the
+    # index's signature and the files' hashes.
+    "$root/scripts/debian-sources.sh" deb-src >"$qt_home/apt/sources.list"
+    local apt=(-o Dir::Etc::SourceList="$qt_home/apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent
+               -o Dir::State::Lists="$qt_home/apt/lists" -o Dir::Cache="$qt_home/apt/cache"
+               -o APT::Sandbox::User=root)
+    apt-get "${apt[@]}" -qq update
+    (cd "$qt_home/src" && apt-get "${apt[@]}" -qq source --download-only "qt6-base=$qt_version")
+
+    # Upstream's source with Debian's upstream fixes (the security ones among
+    # them); Debian's own patches are for its Linux build.
+    local src=$qt_home/src
+    tar -C "$src" -xf "$src"/qt6-base_*.orig.tar.xz
+    tar -C "$src" -xf "$src"/qt6-base_*.debian.tar.xz
+    local tree
+    tree=$(find "$src" -maxdepth 1 -type d -name 'qtbase-everywhere-src-*' | head -1)
+    local patch
+    while read -r patch; do
+        case $patch in cve-* | upstream_*) patch -d "$tree" -p1 -s <"$src/debian/patches/$patch" ;; esac
+    done < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$src/debian/patches/series")
+
+    # Qt's build remembers its toolchain file, so it keeps a copy of its own.
+    cp "$root/cmake/mingw-w64-x86_64.cmake" "$qt_home/toolchain.cmake"
+    mkdir -p "$qt_home/build"
+    (cd "$qt_home/build" &&
+        "$tree/configure" -prefix "$qt" -release -qt-host-path /usr -nomake examples -nomake tests -- \
+            -DCMAKE_TOOLCHAIN_FILE="$qt_home/toolchain.cmake" \
+            -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+            "${qt_features[@]}" >"$qt_home/configure.log" 2>&1) ||
+        { tail -40 "$qt_home/configure.log"; exit 1; }
+    cmake --build "$qt_home/build" --parallel "$(nproc)"
+    cmake --install "$qt_home/build" >/dev/null
+    # What is shipped is stripped; the import libraries keep their symbols.
+    find "$qt" -name '*.dll' -exec $triple-strip --strip-unneeded {} +
+    rm -rf "$qt_home/build" "$src"
+    touch "$qt_home/complete"
+}
+
+mkdir -p "$cache"
+exec 9>"$cache/qt-build.lock"
+flock 9
+[[ -f $qt_home/complete ]] || build_qt
+flock -u 9
+echo "windows: Qt for Windows in $qt"
+[[ "${HUEWICK_QT_ONLY:-}" == 1 ]] && exit 0
+
+# The icon files are drawn by mkicons on the build machine: they are the
+# same on every platform, and a native tool needs no Wine to build.
+host=$root/build-windows/host
+cmake -S "$root" -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DHUEWICK_BUILD_TESTS=OFF -DHUEWICK_BUILD_BENCH=OFF >/dev/null
+cmake --build "$host" --target mkicons
+
+options=()
+[[ "${CI:-}" == true ]] && options+=(-DHUEWICK_WERROR=ON)
+out=$root/build-windows/win64
+"$qt/bin/qt-cmake" -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DHUEWICK_HOST_MKICONS="$host/app/mkicons" \
+    -DHUEWICK_BUILD_TESTS=$with_tests -DHUEWICK_BUILD_BENCH=OFF "${options[@]}" >/dev/null
+cmake --build "$out"
+(cd "$out" && cpack -G ZIP -C Release >/dev/null && cpack -G NSIS -C Release >/dev/null)
+mv -f "$out"/Huewick-*-win64.{zip,exe} "$root/build-windows/"
+ls -l "$root"/build-windows/Huewick-*-win64.*

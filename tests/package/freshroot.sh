@@ -1,0 +1,42 @@
+# A fresh minimal Debian of the host's release, made by debootstrap (no
+# container engine needed), for tests of what a new machine does.
+# Needs root (or sudo). The mirror is the host's own (its apt sources);
+# HUEWICK_DEBIAN_MIRROR names another. Source after tests/x11/lib.sh.
+# shellcheck shell=bash
+
+as_root=()
+[[ $(id -u) -eq 0 ]] || as_root=(sudo)
+root=$scratch/fresh
+mounts=()
+unmount_all() {
+    for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
+        "${as_root[@]}" umount -l "${mounts[i]}" 2>/dev/null || true
+    done
+    "${as_root[@]}" rm -rf "$root"
+}
+trap 'unmount_all; cleanup' EXIT
+
+in_root() { "${as_root[@]}" chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+    LC_ALL=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"; }
+apt_in_root() { in_root apt-get -o Acquire::Retries=3 "$@"; }
+
+make_root() {
+    local sources release mirror
+    sources=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts" && pwd)/debian-sources.sh
+    release=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    mirror=${HUEWICK_DEBIAN_MIRROR:-$("$sources" mirror)}
+    # A second try rides out a mirror's passing hiccup.
+    for attempt in 1 2; do
+        "${as_root[@]}" rm -rf "$root"
+        "${as_root[@]}" debootstrap --variant=minbase "$release" "$root" "$mirror" \
+            >"$scratch/debootstrap.log" 2>&1 && break
+        [[ $attempt == 2 ]] && { tail -20 "$scratch/debootstrap.log"; fail "debootstrap"; }
+    done
+    "${as_root[@]}" mount -t proc proc "$root/proc" && mounts+=("$root/proc")
+}
+
+# Lets programs in the root use the host's X server at $DISPLAY.
+share_x() {
+    "${as_root[@]}" mkdir -p "$root/tmp/.X11-unix"
+    "${as_root[@]}" mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix" && mounts+=("$root/tmp/.X11-unix")
+}

@@ -1,0 +1,235 @@
+// In every style Qt offers, the window's bars and code field draw exactly as
+// a plain QScrollBar and QLineEdit in the same state, and keep their
+// behaviour: one focus frame at most, and a trough click steps by one. The
+// suite runs at several scale factors (QT_SCALE_FACTOR).
+#include "formfixture.h"
+
+#include <QProxyStyle>
+#include <QStyleFactory>
+
+namespace {
+
+// Counts the focus frames a style is asked to draw.
+class FocusFrameCounter : public QProxyStyle
+{
+public:
+    explicit FocusFrameCounter(const QString &key) : QProxyStyle(QStyleFactory::create(key)) {}
+    mutable int frames = 0;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element == PE_FrameFocusRect)
+            ++frames;
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
+
+QImage picture(QWidget *widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// Where two pictures differ first, for the failure message.
+QByteArray difference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return QStringLiteral("sizes %1x%2 and %3x%4")
+            .arg(a.width()).arg(a.height()).arg(b.width()).arg(b.height()).toUtf8();
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return QStringLiteral("first at %1,%2: %3 and %4")
+                    .arg(x).arg(y)
+                    .arg(a.pixel(x, y), 8, 16, QLatin1Char('0'))
+                    .arg(b.pixel(x, y), 8, 16, QLatin1Char('0')).toUtf8();
+    return {};
+}
+
+void giveFocus(QWidget *widget)
+{
+    widget->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(widget->hasFocus());
+    // Styles that animate a change of state have settled by then.
+    QTest::qWait(250);
+}
+
+} // namespace
+
+class TestStyles : public QObject
+{
+    Q_OBJECT
+    FormFixture f;
+
+    void useStyle(const QString &key)
+    {
+        QApplication::setStyle(key);
+        QVERIFY(f.open());
+    }
+
+    // A plain QScrollBar beside the window's bar, set up as the layout sets it.
+    QScrollBar *plainTwin(ChannelScrollBar *bar)
+    {
+        auto *twin = new QScrollBar(Qt::Horizontal, f.form.get());
+        twin->setRange(bar->minimum(), bar->maximum());
+        twin->setSingleStep(bar->singleStep());
+        twin->setPageStep(bar->pageStep());
+        twin->setValue(bar->value());
+        twin->setFocusPolicy(bar->focusPolicy());
+        twin->setGeometry(bar->geometry());
+        twin->show();
+        return twin;
+    }
+
+private slots:
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("."))); }
+    void cleanup() { f.close(); }
+
+    void scaleFactor()
+    {
+        // The registration says what it runs at; a test of 1.5 that ran at 1 proves nothing.
+        const QByteArray wanted = qgetenv("QT_SCALE_FACTOR");
+        QVERIFY(!wanted.isEmpty());
+        useStyle(QStyleFactory::keys().constFirst());
+        QCOMPARE(f.form->devicePixelRatioF(), wanted.toDouble());
+    }
+
+    void barsDrawAsPlain_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<bool>("enabled");
+        for (const QString &style : QStyleFactory::keys()) {
+            for (int value : {0, 1, 128, 254, 255}) {
+                const QByteArray v = QByteArray::number(value);
+                QTest::newRow(qPrintable(style + QLatin1String(" at ") + QLatin1String(v)))
+                    << style << value << false << true;
+                QTest::newRow(qPrintable(style + QLatin1String(" focused at ") + QLatin1String(v)))
+                    << style << value << true << true;
+            }
+            QTest::newRow(qPrintable(style + QLatin1String(" disabled"))) << style << 40 << false << false;
+        }
+    }
+
+    void barsDrawAsPlain()
+    {
+        QFETCH(QString, style);
+        QFETCH(int, value);
+        QFETCH(bool, focused);
+        QFETCH(bool, enabled);
+        useStyle(style);
+        ChannelScrollBar *ours = f.bar(1);
+        ours->setValue(value);
+        ours->setEnabled(enabled);
+        QScrollBar *twin = plainTwin(ours);
+        twin->setEnabled(enabled);
+
+        if (focused)
+            giveFocus(ours);
+        const QImage mine = picture(ours);
+        if (focused)
+            giveFocus(twin);
+        const QImage plain = picture(twin);
+        QVERIFY2(mine == plain, difference(mine, plain).constData());
+    }
+
+    void codeFieldDrawsAsPlain_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<bool>("selected");
+        for (const QString &style : QStyleFactory::keys()) {
+            QTest::newRow(qPrintable(style)) << style << false << false;
+            QTest::newRow(qPrintable(style + QLatin1String(" focused"))) << style << true << false;
+            QTest::newRow(qPrintable(style + QLatin1String(" copied"))) << style << true << true;
+        }
+    }
+
+    void codeFieldDrawsAsPlain()
+    {
+        QFETCH(QString, style);
+        QFETCH(bool, focused);
+        QFETCH(bool, selected);
+        useStyle(style);
+        f.setBars(255, 0, 128);
+        QLineEdit *edit = f.ui().Edit1;
+        auto *twin = new QLineEdit(f.form.get());
+        twin->setFont(edit->font());
+        twin->setPalette(edit->palette());
+        twin->setReadOnly(edit->isReadOnly());
+        twin->setText(edit->text());
+        twin->setGeometry(edit->geometry());
+        twin->show();
+        if (selected) {
+            QTest::mouseClick(f.ui().Button2, Qt::LeftButton);
+            QCOMPARE(edit->selectedText(), QStringLiteral("#ff0080"));
+            twin->selectAll();
+        }
+
+        if (focused)
+            giveFocus(edit);
+        const QImage mine = picture(edit);
+        if (focused)
+            giveFocus(twin);
+        const QImage plain = picture(twin);
+        QVERIFY2(mine == plain, difference(mine, plain).constData());
+    }
+
+    void oneFocusFrameAtMost_data()
+    {
+        QTest::addColumn<QString>("style");
+        for (const QString &style : QStyleFactory::keys())
+            QTest::newRow(qPrintable(style)) << style;
+    }
+
+    void oneFocusFrameAtMost()
+    {
+        QFETCH(QString, style);
+        useStyle(style);
+        ChannelScrollBar *ours = f.bar(0);
+        QScrollBar *twin = plainTwin(ours);
+        // Both styles draw through the counter.
+        auto *counter = new FocusFrameCounter(style);
+        std::unique_ptr<QStyle> paging(ChannelScrollBar::withPagingTrough(counter));
+        ours->setStyle(paging.get());
+        FocusFrameCounter plainCounter(style);
+        twin->setStyle(&plainCounter);
+
+        giveFocus(ours);
+        counter->frames = 0;
+        picture(ours);
+        giveFocus(twin);
+        plainCounter.frames = 0;
+        picture(twin);
+        QVERIFY2(counter->frames <= 1, qPrintable(QString::number(counter->frames)));
+        QCOMPARE(counter->frames, plainCounter.frames);
+        f.close(); // before the styles go
+    }
+
+    void troughClickStepsByOne_data() { oneFocusFrameAtMost_data(); }
+
+    void troughClickStepsByOne()
+    {
+        QFETCH(QString, style);
+        useStyle(style);
+        for (int i = 0; i < 3; ++i) {
+            ChannelScrollBar *bar = f.bar(i);
+            bar->setValue(100);
+            QTest::mouseClick(bar, Qt::LeftButton, {},
+                              subControlRect(bar, QStyle::SC_ScrollBarAddPage).center());
+            QCOMPARE(bar->value(), 101);
+            QTest::mouseClick(bar, Qt::LeftButton, {},
+                              subControlRect(bar, QStyle::SC_ScrollBarSubPage).center());
+            QCOMPARE(bar->value(), 100);
+            // Far from the slider too, where a jumping style would land far away.
+            QTest::mouseClick(bar, Qt::LeftButton, {},
+                              subControlRect(bar, QStyle::SC_ScrollBarAddPage).topRight() +
+                                  QPoint(-2, 2));
+            QCOMPARE(bar->value(), 101);
+        }
+        QVERIFY(f.consistent());
+    }
+};
+
+QTEST_MAIN(TestStyles)
+#include "tst_styles.moc"

@@ -1,0 +1,59 @@
+// Qt's own chooser, for every platform but Windows.
+#include "colordialog.h"
+
+#include <QColorDialog>
+#include <QSettings>
+
+#include <memory>
+
+namespace {
+
+void keepSettingsOutOfReach()
+{
+    // QColorDialog keeps its custom colours in the user's shared QtProject
+    // settings file, reading them on first use and writing them back later.
+    // This program reads and writes no settings, so point the user scope at
+    // a path that can be neither read nor created, even by root.
+    static const bool done = [] {
+        const QString nowhere = QStringLiteral("/dev/null");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+QColor toQColor(colour::Value value)
+{
+    return QColor(colour::red(value), colour::green(value), colour::blue(value));
+}
+
+colour::Value fromQColor(const QColor &colour)
+{
+    return colour::compose(colour.red(), colour.green(), colour.blue());
+}
+
+} // namespace
+
+bool ColorDialog::run(colour::Value &color, CustomColors &custom)
+{
+    keepSettingsOutOfReach();
+    // A new dialog for every run: Qt's dialog keeps where the next added
+    // custom colour goes, and a cancelled run must not move it.
+    auto dialog = std::make_unique<QColorDialog>(m_owner);
+    m_dialog = dialog.get();
+    // A desktop's native chooser behaves differently and keeps its own state.
+    dialog->setOption(QColorDialog::DontUseNativeDialog);
+    // Qt's custom colours are one global set that the dialog edits in place.
+    for (int i = 0; i < CustomColorCount; ++i)
+        QColorDialog::setCustomColor(i, toQColor(custom[std::size_t(i)]));
+    dialog->setCurrentColor(toQColor(color));
+
+    const bool confirmed = dialog->exec() == QDialog::Accepted;
+    if (confirmed) {
+        color = fromQColor(dialog->selectedColor());
+        for (int i = 0; i < CustomColorCount; ++i)
+            custom[std::size_t(i)] = fromQColor(QColorDialog::customColor(i));
+    }
+    return confirmed;
+}

@@ -20,6 +20,13 @@
 #include <functional>
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <commdlg.h>
+#include <dlgs.h>
+#endif
+
 struct FormFixture
 {
     std::unique_ptr<TForm1> form;
@@ -103,6 +110,101 @@ inline void whenChooserOpens(std::function<void(QColorDialog *)> action)
         poll->stop();
         poll->deleteLater();
         action(dialog);
+    });
+    poll->start();
+}
+
+// The chooser while a run is open, whichever the platform's: Qt's dialog, or
+// on Windows the system's, driven through its documented messages.
+struct OpenChooser
+{
+#ifdef Q_OS_WIN
+    HWND dialog = nullptr;
+    QColor current() const
+    {
+        auto channel = [this](int id) { return int(GetDlgItemInt(dialog, id, nullptr, FALSE)); };
+        return QColor(channel(COLOR_RED), channel(COLOR_GREEN), channel(COLOR_BLUE));
+    }
+    void setCurrent(const QColor &c) const
+    {
+        static const UINT setRgb = RegisterWindowMessageW(SETRGBSTRINGW);
+        SendMessageW(dialog, setRgb, 0, RGB(c.red(), c.green(), c.blue()));
+    }
+    void command(int id) const
+    {
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
+    }
+    void addCustom(const QColor &c) const
+    {
+        setCurrent(c);
+        command(COLOR_ADD);
+    }
+    void accept() const { command(IDOK); }
+    void reject() const { command(IDCANCEL); }
+    bool isModalOver(QWidget *window) const
+    {
+        const HWND owner = reinterpret_cast<HWND>(window->winId());
+        return GetWindow(dialog, GW_OWNER) == owner && !IsWindowEnabled(owner);
+    }
+#else
+    QColorDialog *dialog = nullptr;
+    QColor current() const { return dialog->currentColor(); }
+    void setCurrent(const QColor &c) const { dialog->setCurrentColor(c); }
+    void addCustom(const QColor &c) const
+    {
+        dialog->setCurrentColor(c);
+        QPushButton *add = nullptr;
+        for (QPushButton *b : dialog->findChildren<QPushButton *>())
+            if (b->text().contains(QStringLiteral("Custom")))
+                add = b;
+        QVERIFY(add);
+        QTest::mouseClick(add, Qt::LeftButton);
+    }
+    void accept() const { dialog->accept(); }
+    void reject() const { dialog->reject(); }
+    bool isModalOver(QWidget *window) const
+    {
+        return dialog->isModal() && dialog->parentWidget() == window;
+    }
+#endif
+};
+
+#ifdef Q_OS_WIN
+namespace detail {
+inline BOOL CALLBACK findChooser(HWND window, LPARAM found)
+{
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (IsWindowVisible(window) && QStringView(name) == u"#32770") {
+        *reinterpret_cast<HWND *>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+} // namespace detail
+#endif
+
+// Runs action on the chooser as soon as it is up, from inside its modal
+// loop (Qt's timers run there on every platform); the caller then starts it.
+inline void whenChooserRuns(std::function<void(OpenChooser &)> action)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
+        OpenChooser open;
+#ifdef Q_OS_WIN
+        EnumThreadWindows(GetCurrentThreadId(), detail::findChooser,
+                          reinterpret_cast<LPARAM>(&open.dialog));
+        if (!open.dialog)
+            return;
+#else
+        open.dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
+        if (!open.dialog || !open.dialog->isVisible())
+            return;
+#endif
+        poll->stop();
+        poll->deleteLater();
+        action(open);
     });
     poll->start();
 }

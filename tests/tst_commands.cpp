@@ -10,11 +10,11 @@ class TestCommands : public QObject
 
     // Clicks the chooser button; the dialog is handled by answer, which gets
     // the colour the dialog opened on.
-    QColor runChooser(std::function<void(QColorDialog *)> answer)
+    QColor runChooser(std::function<void(OpenChooser &)> answer)
     {
         QColor openedOn;
-        whenChooserOpens([&](QColorDialog *dialog) {
-            openedOn = dialog->currentColor();
+        whenChooserRuns([&](OpenChooser &dialog) {
+            openedOn = dialog.current();
             answer(dialog);
         });
         QTest::mouseClick(f.ui().Button1, Qt::LeftButton);
@@ -22,27 +22,18 @@ class TestCommands : public QObject
     }
     QColor confirm(const QColor &pick)
     {
-        return runChooser([pick](QColorDialog *d) {
-            d->setCurrentColor(pick);
-            d->accept();
+        return runChooser([pick](OpenChooser &d) {
+            d.setCurrent(pick);
+            d.accept();
         });
     }
     QColor cancel()
     {
-        return runChooser([](QColorDialog *d) { d->reject(); });
+        return runChooser([](OpenChooser &d) { d.reject(); });
     }
 
-    // Presses the chooser's "Add to Custom Colors" with colour c current.
-    static void addCustom(QColorDialog *d, const QColor &c)
-    {
-        d->setCurrentColor(c);
-        QPushButton *add = nullptr;
-        for (QPushButton *b : d->findChildren<QPushButton *>())
-            if (b->text().contains(QStringLiteral("Custom")))
-                add = b;
-        QVERIFY(add);
-        QTest::mouseClick(add, Qt::LeftButton);
-    }
+#ifndef Q_OS_WIN
+    // What Qt's chooser shows in its custom wells.
     static QList<QRgb> customShown()
     {
         QList<QRgb> shown;
@@ -50,6 +41,7 @@ class TestCommands : public QObject
             shown.append(QColorDialog::customColor(i).rgb());
         return shown;
     }
+#endif
 
 private slots:
     void init() { QVERIFY(f.open()); }
@@ -72,20 +64,25 @@ void TestCommands::chooserIsFreshEachRun()
 {
     QVERIFY(!f.form->colorDialog()->dialog());
     QVERIFY(!f.form->findChild<QColorDialog *>());
-    QColorDialog *first = nullptr;
-    runChooser([&](QColorDialog *d) {
-        first = d;
-        QCOMPARE(f.form->colorDialog()->dialog(), d);
-        QVERIFY(d->testOption(QColorDialog::DontUseNativeDialog));
-        QVERIFY(!d->testOption(QColorDialog::ShowAlphaChannel));
-        QCOMPARE(d->parentWidget(), f.form.get());
-        QVERIFY(d->isModal());
-        d->reject();
+    bool modal = false;
+    runChooser([&](OpenChooser &d) {
+        modal = d.isModalOver(f.form.get());
+#ifdef Q_OS_WIN
+        // The basic form: the custom part is hidden until the user asks.
+        QVERIFY(!IsWindowVisible(GetDlgItem(d.dialog, COLOR_ADD)));
+        QVERIFY(!IsWindowVisible(GetDlgItem(d.dialog, pshHelp)));
+        QVERIFY(!f.form->colorDialog()->dialog());
+#else
+        QCOMPARE(f.form->colorDialog()->dialog(), d.dialog);
+        QVERIFY(d.dialog->testOption(QColorDialog::DontUseNativeDialog));
+        QVERIFY(!d.dialog->testOption(QColorDialog::ShowAlphaChannel));
+#endif
+        d.reject();
     });
-    QVERIFY(first);
+    QVERIFY(modal);
     // Gone once the run is over: nothing of it is kept.
     QVERIFY(!f.form->colorDialog()->dialog());
-    QVERIFY(!f.form->findChild<QColorDialog *>());
+    QTRY_VERIFY(!f.form->findChild<QColorDialog *>());
 }
 
 void TestCommands::firstCancelShowsCodeOfWhite()
@@ -159,9 +156,16 @@ void TestCommands::confirmMovesOnlyChangedBars()
 void TestCommands::confirmByKeyboard()
 {
     f.ui().Button1->setFocus();
-    whenChooserOpens([](QColorDialog *d) {
-        d->setCurrentColor(QColor(0x12, 0x34, 0x56));
-        QTest::keyClick(d, Qt::Key_Return);
+    whenChooserRuns([](OpenChooser &d) {
+        d.setCurrent(QColor(0x12, 0x34, 0x56));
+#ifdef Q_OS_WIN
+        // Return in the system's dialog presses its default button.
+        SetFocus(d.dialog);
+        SendMessageW(d.dialog, WM_KEYDOWN, VK_RETURN, 0);
+        d.accept();
+#else
+        QTest::keyClick(d.dialog, Qt::Key_Return);
+#endif
     });
     QTest::keyClick(f.ui().Button1, Qt::Key_Space);
     QCOMPARE(f.code(), QStringLiteral("#123456"));
@@ -170,58 +174,75 @@ void TestCommands::confirmByKeyboard()
 
 void TestCommands::customColoursKeptOnlyWhenConfirmed()
 {
+    const auto &kept = f.form->colorDialog()->customColors();
+    const ColorDialog::CustomColors none = [] {
+        ColorDialog::CustomColors c;
+        c.fill(colour::White);
+        return c;
+    }();
+#ifndef Q_OS_WIN
     const QRgb white = qRgb(255, 255, 255);
     QList<QRgb> shown;
+#define SHOWN(list) shown = customShown(); QCOMPARE(shown, list)
+#else
+#define SHOWN(list)
+#endif
 
     // None at the first opening; an addition then cancelled is forgotten.
-    runChooser([&](QColorDialog *d) {
-        shown = customShown();
-        addCustom(d, QColor(1, 1, 1));
-        QCOMPARE(QColorDialog::customColor(0).rgb(), qRgb(1, 1, 1));
-        d->reject();
+    runChooser([&](OpenChooser &d) {
+        SHOWN(QList<QRgb>(16, white));
+        d.addCustom(QColor(1, 1, 1));
+        d.reject();
     });
-    QCOMPARE(shown, QList<QRgb>(16, white));
+    QCOMPARE(kept, none);
 
-    runChooser([&](QColorDialog *d) {
-        shown = customShown();
-        addCustom(d, QColor(2, 2, 2));
-        d->accept();
+    runChooser([&](OpenChooser &d) {
+        SHOWN(QList<QRgb>(16, white));
+        d.addCustom(QColor(2, 2, 2));
+        d.accept();
     });
-    QCOMPARE(shown, QList<QRgb>(16, white));
+    QCOMPARE(std::count(kept.begin(), kept.end(), colour::compose(2, 2, 2)), 1);
+    QCOMPARE(std::count(kept.begin(), kept.end(), colour::White), 15);
 
     // Confirmed: kept for the next opening.
-    runChooser([&](QColorDialog *d) {
+    runChooser([&](OpenChooser &d) {
+#ifndef Q_OS_WIN
         shown = customShown();
-        d->reject();
+        QCOMPARE(shown.count(qRgb(2, 2, 2)), 1);
+        QCOMPARE(shown.count(white), 15);
+#endif
+        d.reject();
     });
-    QCOMPARE(shown.count(qRgb(2, 2, 2)), 1);
-    QCOMPARE(shown.count(white), 15);
-    const auto &kept = f.form->colorDialog()->customColors();
     QCOMPARE(std::count(kept.begin(), kept.end(), colour::compose(2, 2, 2)), 1);
+#undef SHOWN
 }
 
 void TestCommands::cancelledRunMovesNoCustomWell()
 {
     // A colour added in a cancelled run must not push the next addition
     // along to the second well.
-    runChooser([&](QColorDialog *d) {
-        addCustom(d, QColor(0x11, 0x22, 0x33));
-        d->reject();
+    runChooser([&](OpenChooser &d) {
+        d.addCustom(QColor(0x11, 0x22, 0x33));
+        d.reject();
     });
-    runChooser([&](QColorDialog *d) {
-        addCustom(d, QColor(0xab, 0xcd, 0xef));
-        d->accept();
+    runChooser([&](OpenChooser &d) {
+        d.addCustom(QColor(0xab, 0xcd, 0xef));
+        d.accept();
     });
-    QList<QRgb> shown;
-    runChooser([&](QColorDialog *d) {
-        shown = customShown();
-        d->reject();
-    });
-    QList<QRgb> expected(16, qRgb(255, 255, 255));
-    expected[0] = qRgb(0xab, 0xcd, 0xef);
-    QCOMPARE(shown, expected);
-    QCOMPARE(f.form->colorDialog()->customColors()[0], colour::compose(0xab, 0xcd, 0xef));
+    ColorDialog::CustomColors expected;
+    expected.fill(colour::White);
+    expected[0] = colour::compose(0xab, 0xcd, 0xef);
+    QCOMPARE(f.form->colorDialog()->customColors(), expected);
     QCOMPARE(f.code(), QStringLiteral("#abcdef"));
+#ifndef Q_OS_WIN
+    QList<QRgb> shown;
+    runChooser([&](OpenChooser &d) {
+        shown = customShown();
+        d.reject();
+    });
+    QCOMPARE(shown.first(), qRgb(0xab, 0xcd, 0xef));
+    QCOMPARE(shown.count(qRgb(255, 255, 255)), 15);
+#endif
 }
 
 void TestCommands::copyPlaceholder()

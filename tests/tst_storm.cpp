@@ -63,12 +63,12 @@ class TestStorm : public QObject
     void chooser(bool confirm)
     {
         const QColor colour(pick(256), pick(256), pick(256));
-        whenChooserOpens([confirm, colour](QColorDialog *d) {
+        whenChooserRuns([confirm, colour](OpenChooser &d) {
             if (confirm) {
-                d->setCurrentColor(colour);
-                d->accept();
+                d.setCurrent(colour);
+                d.accept();
             } else {
-                d->reject();
+                d.reject();
             }
         });
         QTest::mouseClick(f.ui().Button1, Qt::LeftButton);

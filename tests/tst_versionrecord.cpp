@@ -143,7 +143,11 @@ class TestVersionRecord : public QObject
 private slots:
     void initTestCase()
     {
-        QFile file(QStringLiteral(HUEWICK_RES));
+        // Another file of resources (one read back from huewick.exe) when given.
+        const QString path = qEnvironmentVariableIsSet("HUEWICK_RES_FILE")
+                                 ? qEnvironmentVariable("HUEWICK_RES_FILE")
+                                 : QStringLiteral(HUEWICK_RES);
+        QFile file(path);
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
         try {
             m_resources = readRes(file.readAll());

@@ -69,9 +69,14 @@ bool DesignFonts::eventFilter(QObject *watched, QEvent *event)
 
 QTranslator *installQtTranslations()
 {
+#ifdef Q_OS_WIN
+    // Deployed beside the program, as the zip and the installer lay it out.
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/translations");
+#else
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#endif
     auto *translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"), folder) &&
         QCoreApplication::installTranslator(translator))
         return translator;
     delete translator;
@@ -81,6 +86,7 @@ QTranslator *installQtTranslations()
 QColor activeCaptionColor(const QPalette &palette)
 {
 #ifdef Q_OS_WIN
+    Q_UNUSED(palette);
     const COLORREF ref = GetSysColor(COLOR_ACTIVECAPTION);
     return QColor(GetRValue(ref), GetGValue(ref), GetBValue(ref));
 #else

@@ -55,5 +55,9 @@ bool ColorDialog::run(colour::Value &color, CustomColors &custom)
         for (int i = 0; i < CustomColorCount; ++i)
             custom[std::size_t(i)] = fromQColor(QColorDialog::customColor(i));
     }
+    // Deleted once the event loop has moved the activation back to the
+    // window: deleting the active window now would leave no focus anywhere.
+    dialog.release()->deleteLater();
+    m_dialog = nullptr;
     return confirmed;
 }

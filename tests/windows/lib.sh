@@ -1,0 +1,66 @@
+# Shared by the Wine tests: a clean Wine prefix on the private Xvfb of
+# tests/x11/lib.sh, and the Windows program in it. Source after that file.
+# shellcheck shell=bash
+
+# A new prefix with nothing of the user's; no Mono or Gecko, which Wine would
+# otherwise offer to download.
+new_prefix() {
+    export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEARCH=win64
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    wineboot -i >"$scratch/wineboot.log" 2>&1 || fail "wineboot: $(tail -5 "$scratch/wineboot.log")"
+    wineserver -w
+}
+
+stop_wine() { [[ -n "${WINEPREFIX:-}" ]] && wineserver -k 2>/dev/null || true; }
+trap 'stop_wine; cleanup' EXIT
+
+# Unpacks the zip as a user would, into C:\Huewick; sets $app_dir.
+unpack() {
+    local zip=$1
+    app_dir=$WINEPREFIX/drive_c/Huewick
+    mkdir -p "$app_dir"
+    python3 -m zipfile -e "$zip" "$scratch/unzipped" || fail "unzip"
+    local top
+    top=$(find "$scratch/unzipped" -mindepth 1 -maxdepth 1)
+    [[ $(echo "$top" | wc -l) == 1 && -d $top ]] || fail "the zip has no single top folder"
+    cp -r "$top"/. "$app_dir"/
+}
+
+# Starts the program under Wine and sets $wid to its main window.
+start_wine_app() {
+    wine "$app_dir/huewick.exe" "$@" >"$scratch/app.log" 2>&1 &
+    app_pid=$!
+    wid=
+    for _ in $(seq 600); do
+        wid=$(xdotool search --onlyvisible --name '^ Huewick$' 2>/dev/null | head -n 1 || true)
+        [[ -n "$wid" ]] && break
+        kill -0 "$app_pid" 2>/dev/null || fail "the program exited early: $(cat "$scratch/app.log")"
+        sleep 0.1
+    done
+    [[ -n "$wid" ]] || fail "no window appeared"
+    xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    sleep 0.5
+}
+
+# The system chooser's window, once it is up: sets $dialog.
+wait_for_system_chooser() {
+    dialog=
+    for _ in $(seq 200); do
+        dialog=$(xdotool search --onlyvisible --name '^(Color|Colour)$' 2>/dev/null | head -n 1 || true)
+        if [[ -n "$dialog" ]]; then
+            xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+            sleep 0.3
+            return
+        fi
+        sleep 0.1
+    done
+    fail "the chooser did not open"
+}
+
+wait_for_system_chooser_closed() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name '^(Color|Colour)$' >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    fail "the chooser did not close"
+}

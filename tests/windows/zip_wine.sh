@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# The Windows zip as a user gets it: unpacked into a clean Wine prefix on a
+# private Xvfb with the window manager of the other real-window tests, and
+# used through the mouse, the keyboard and the clipboard.
+#   zip_wine.sh <Huewick-*-win64.zip>
+# The prefix's title-bar colour is set first, so the caption colour is
+# known; every control is used, and the prefix must be as it was afterwards.
+set -euo pipefail
+zip=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../x11/lib.sh"
+source "$here/lib.sh"
+
+start_x
+new_prefix
+# A title-bar colour no default theme has, in the prefix's own settings.
+wine reg add 'HKCU\Control Panel\Colors' /v ActiveTitle /t REG_SZ /d '200 30 90' /f >/dev/null
+wineserver -w
+unpack "$zip"
+
+# What the prefix holds: the registry and the user folders. Wine stamps every
+# key it saves with a time, and each time a program opens a window Wine's
+# display driver re-registers the display adapter and monitor under the
+# device classes; both are Wine's own bookkeeping and are left out.
+registry() {
+    awk '/^\[/ { skip = ($0 ~ /^\[System\\\\CurrentControlSet\\\\Control\\\\(Class|DeviceClasses)\\\\/) }
+         !skip && !/^#time=/ { sub(/\] [0-9]+$/, "]"); print }' "$1"
+}
+state() {
+    local f
+    for f in "$WINEPREFIX"/*.reg; do echo "== $(basename "$f")"; registry "$f"; done
+    (cd "$WINEPREFIX" && find drive_c/users drive_c/Huewick -printf '%p %s\n' | sort)
+}
+before=$(state)
+
+start_wine_app
+# The window: caption, client area, frame with a close box only.
+[[ $(xdotool getwindowname "$wid") == " Huewick" ]] || fail "caption"
+read -r width height < <(xwininfo -id "$wid" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
+[[ "$width x $height" == "383 x 379" ]] || fail "client area $width x $height"
+read -r _ functions decorations _ < <(xprop -id "$wid" _MOTIF_WM_HINTS | sed 's/.*= //; s/,//g')
+(( (functions & 0x1a) == 0 )) || fail "resize, minimise or maximise function: $functions"
+(( (decorations & 0x64) == 0 )) || fail "resize, minimise or maximise decoration: $decorations"
+
+# The letters are drawn in the title-bar colour. The strokes are thin and
+# antialiased onto white, so the darkest pixel of the "R" must have that
+# colour's hue: much more red than green, blue between (Wine's own default
+# is blue).
+read -r ax ay < <(xwininfo -id "$wid" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
+read -r r g b < <(import -silent -window root -crop "14x23+$((ax + 24))+$((ay + 237))" -depth 8 txt:- |
+    sed -n 's/.*: (\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p' |
+    awk 'NR == 1 || $1 + $2 + $3 < best { best = $1 + $2 + $3; p = $0 } END { print p }')
+(( r - g > 60 && b > g && r > b )) || fail "the letter R's darkest pixel is ($r,$g,$b), not of the title-bar colour"
+
+expect_pixel "$wid" "$swatch_x" "$swatch_y" '#FFFFFF'
+xdotool key Home
+expect_pixel "$wid" "$swatch_x" "$swatch_y" '#00FFFF'
+click_at "$wid" "$button2_x" "$button2_y"
+expect_clipboard '#00ffff'
+
+# The system chooser; places are in its client area, in its basic form.
+dialog_click() {
+    local dx dy
+    read -r dx dy < <(xwininfo -id "$dialog" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
+    xdotool mousemove "$((dx + $1))" "$((dy + $2))" click 1
+    sleep 0.2
+}
+dialog_pixel() {
+    local dx dy
+    read -r dx dy < <(xwininfo -id "$dialog" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
+    import -silent -window root -crop "1x1+$((dx + $1))+$((dy + $2))" -depth 8 txt:- |
+        grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1 | tr a-f A-F
+}
+red_well=(19 55) yellow_well=(49 55) first_custom=(19 198) define=(131 253) add=(423 282)
+open_chooser() {
+    click_at "$wid" "$button1_x" "$button1_y"
+    wait_for_system_chooser
+}
+
+# Confirmed: the swatch, the code and the bars follow.
+open_chooser
+dialog_click "${red_well[@]}"
+xdotool key Return
+wait_for_system_chooser_closed
+expect_pixel "$wid" "$swatch_x" "$swatch_y" '#FF0000'
+click_at "$wid" "$button2_x" "$button2_y"
+expect_clipboard '#ff0000'
+# The green bar stands at 0: one click on its right arrow makes it 1.
+click_at "$wid" 352 280
+click_at "$wid" "$button2_x" "$button2_y"
+expect_clipboard '#ff0100'
+
+# Cancelled: nothing changes.
+open_chooser
+dialog_click "${yellow_well[@]}"
+xdotool key Escape
+wait_for_system_chooser_closed
+sleep 0.3
+expect_pixel "$wid" "$swatch_x" "$swatch_y" '#FF0100'
+click_at "$wid" "$button2_x" "$button2_y"
+expect_clipboard '#ff0100'
+
+# A custom colour defined in a cancelled run is not shown the next time.
+open_chooser
+[[ $(dialog_pixel "${first_custom[@]}") == '#FFFFFF' ]] || fail "a custom colour before any was defined"
+dialog_click "${define[@]}"
+dialog_click "${yellow_well[@]}"
+dialog_click "${add[@]}"
+[[ $(dialog_pixel "${first_custom[@]}") == '#FFFF00' ]] || fail "the custom colour was not added"
+xdotool key Escape
+wait_for_system_chooser_closed
+open_chooser
+[[ $(dialog_pixel "${first_custom[@]}") == '#FFFFFF' ]] || fail "the cancelled custom colour is shown"
+xdotool key Escape
+wait_for_system_chooser_closed
+
+# The window manager's close: status 0.
+wmctrl -i -c "$wid"
+expect_exit 0
+
+# Alt+F4, the platform's close key, ends it with status 0 too.
+start_wine_app
+xdotool windowactivate --sync "$wid" 2>/dev/null || true
+xdotool key alt+F4
+expect_exit 0
+
+wineserver -w
+after=$(state)
+[[ "$before" == "$after" ]] || fail "the session changed the prefix: $(diff <(echo "$before") <(echo "$after") | head -40)"
+echo "zip under Wine: window, caption colour, keys, copy, chooser, custom colours, exit, nothing written OK"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, skipping what is already there.
-#   scripts/setup.sh build|run|test|package|bench|windows ...
+#   scripts/setup.sh build|run|test|package|bench|windows|wine ...
 set -euo pipefail
 
 declare -A groups=(
@@ -11,6 +11,7 @@ declare -A groups=(
            debootstrap"
     [package]="dpkg-dev file"
     [bench]="valgrind linux-perf dbus-daemon"
+    [wine]="wine wine64 python3-pefile"
     [windows]="g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 xz-utils patch qt6-translations-l10n nsis"
 )
 

@@ -24,6 +24,7 @@
 #include <windows.h>
 
 #include <commdlg.h>
+#include <colordlg.h>
 #include <dlgs.h>
 #endif
 
@@ -127,8 +128,10 @@ struct OpenChooser
     }
     void setCurrent(const QColor &c) const
     {
-        static const UINT setRgb = RegisterWindowMessageW(SETRGBSTRINGW);
-        SendMessageW(dialog, setRgb, 0, RGB(c.red(), c.green(), c.blue()));
+        // As a user types them into the three fields.
+        SetDlgItemInt(dialog, COLOR_RED, UINT(c.red()), FALSE);
+        SetDlgItemInt(dialog, COLOR_GREEN, UINT(c.green()), FALSE);
+        SetDlgItemInt(dialog, COLOR_BLUE, UINT(c.blue()), FALSE);
     }
     void command(int id) const
     {

@@ -24,9 +24,17 @@ public:
     }
 };
 
+// What the widget paints, onto a known ground: at fractional scale factors
+// some styles leave a device pixel unpainted, which grab() would leave as
+// whatever its fresh pixmap's memory held.
 QImage picture(QWidget *widget)
 {
-    return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const qreal ratio = widget->devicePixelRatioF();
+    QImage image((QSizeF(widget->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::magenta);
+    widget->render(&image);
+    return image;
 }
 
 // Where two pictures differ first, for the failure message.
@@ -231,5 +239,15 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStyles)
+int main(int argc, char *argv[])
+{
+    // Wine hands no QT_ variable to a Windows program, so the Wine runner
+    // names the scale factor under a name of our own.
+    if (qEnvironmentVariableIsSet("HUEWICK_SCALE_FACTOR"))
+        qputenv("QT_SCALE_FACTOR", qgetenv("HUEWICK_SCALE_FACTOR"));
+    QApplication app(argc, argv);
+    TestStyles test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_styles.moc"

@@ -158,6 +158,12 @@ void TestWindow::captionColourOnTexts()
 {
     const QColor caption = adapters::activeCaptionColor(f.form->palette());
     QVERIFY(caption.isValid());
+#ifdef Q_OS_WIN
+    const COLORREF system = GetSysColor(COLOR_ACTIVECAPTION);
+    QCOMPARE(caption, QColor(GetRValue(system), GetGValue(system), GetBValue(system)));
+#else
+    QCOMPARE(caption, f.form->palette().color(QPalette::Active, QPalette::Highlight));
+#endif
     const Ui::TForm1 &ui = f.ui();
     for (QWidget *w : std::initializer_list<QWidget *>{ui.Label1, ui.Label2, ui.Label3})
         QCOMPARE(w->palette().color(QPalette::WindowText), caption);

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Writes the resources linked into a Windows executable as a .res file, the
 form windres writes, so that tst_versionrecord reads them back as they ship.
     pe2res.py <program.exe> <out.res>

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The in-process tests built for Windows, run under Wine on Qt's Windows
+# platform, beside the program's own deployed libraries from the zip, so
+# that the Windows branches (the system's chooser, the title-bar colour,
+# Windows' styles) really run.
+#   unit_wine.sh <Windows build folder> <Huewick-*-win64.zip>
+set -euo pipefail
+build=$(cd "$1" && pwd)
+zip=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../x11/lib.sh"
+source "$here/lib.sh"
+
+start_x
+new_prefix
+unpack "$zip"
+# QtTest is the one library the tests need beyond the program's.
+qt_bin=$(sed -n 's|^Qt6_DIR:PATH=\(.*\)/lib/cmake/Qt6$|\1/bin|p' "$build/CMakeCache.txt")
+cp "$qt_bin/Qt6Test.dll" "$build"/tst_*.exe "$app_dir/"
+
+failed=()
+run() {
+    local name=$1 test=$2 status=0
+    shift 2
+    echo "== $name"
+    # The results go to a file: Wine does not hand a console program's
+    # output through to ours. A short storm: each run of the system's chooser
+    # takes Wine a few seconds, and the Linux suite runs the long one.
+    env HUEWICK_STORM_ACTIONS=100 "$@" wine "$test" -o "Z:$scratch/$name.log,txt" \
+        >"$scratch/$name.out" 2>&1 || status=$?
+    [[ -s $scratch/$name.log ]] || { cat "$scratch/$name.out"; fail "$name wrote no results (status $status)"; }
+    grep -E -A3 "^(FAIL!|QFATAL)" "$scratch/$name.log" | head -40 || true
+    grep "^Totals:" "$scratch/$name.log" || true
+    [[ $status == 0 ]] || failed+=("$name")
+}
+for test in "$app_dir"/${HUEWICK_WINE_TESTS:-tst_*}.exe; do
+    name=$(basename "$test" .exe)
+    if [[ $name == tst_styles ]]; then
+        # Windows' own styles at whole and fractional scale factors.
+        for scale in 1 1.25 1.5; do run "${name}_$scale" "$test" HUEWICK_SCALE_FACTOR=$scale; done
+    else
+        run "$name" "$test"
+    fi
+done
+[[ ${#failed[@]} == 0 ]] || fail "under Wine: ${failed[*]}"
+echo "all in-process tests pass under Wine"

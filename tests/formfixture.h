@@ -23,8 +23,8 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 
-#include <commdlg.h>
 #include <colordlg.h>
+#include <commdlg.h>
 #include <dlgs.h>
 #endif
 
@@ -135,15 +135,22 @@ struct OpenChooser
     }
     void command(int id) const
     {
-        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                     LPARAM(GetDlgItem(dialog, id)));
     }
     void addCustom(const QColor &c) const
     {
         setCurrent(c);
         command(COLOR_ADD);
     }
-    void accept() const { command(IDOK); }
-    void reject() const { command(IDCANCEL); }
+    void accept() const
+    {
+        command(IDOK);
+    }
+    void reject() const
+    {
+        command(IDCANCEL);
+    }
     bool isModalOver(QWidget *window) const
     {
         const HWND owner = reinterpret_cast<HWND>(window->winId());
@@ -151,8 +158,14 @@ struct OpenChooser
     }
 #else
     QColorDialog *dialog = nullptr;
-    QColor current() const { return dialog->currentColor(); }
-    void setCurrent(const QColor &c) const { dialog->setCurrentColor(c); }
+    QColor current() const
+    {
+        return dialog->currentColor();
+    }
+    void setCurrent(const QColor &c) const
+    {
+        dialog->setCurrentColor(c);
+    }
     void addCustom(const QColor &c) const
     {
         dialog->setCurrentColor(c);
@@ -163,8 +176,14 @@ struct OpenChooser
         QVERIFY(add);
         QTest::mouseClick(add, Qt::LeftButton);
     }
-    void accept() const { dialog->accept(); }
-    void reject() const { dialog->reject(); }
+    void accept() const
+    {
+        dialog->accept();
+    }
+    void reject() const
+    {
+        dialog->reject();
+    }
     bool isModalOver(QWidget *window) const
     {
         return dialog->isModal() && dialog->parentWidget() == window;

@@ -44,8 +44,14 @@ class TestCommands : public QObject
 #endif
 
 private slots:
-    void init() { QVERIFY(f.open()); }
-    void cleanup() { f.close(); }
+    void init()
+    {
+        QVERIFY(f.open());
+    }
+    void cleanup()
+    {
+        f.close();
+    }
 
     void chooserIsFreshEachRun();
     void firstCancelShowsCodeOfWhite();
@@ -183,7 +189,9 @@ void TestCommands::customColoursKeptOnlyWhenConfirmed()
 #ifndef Q_OS_WIN
     const QRgb white = qRgb(255, 255, 255);
     QList<QRgb> shown;
-#define SHOWN(list) shown = customShown(); QCOMPARE(shown, list)
+#define SHOWN(list)                                                                                \
+    shown = customShown();                                                                         \
+    QCOMPARE(shown, list)
 #else
 #define SHOWN(list)
 #endif
@@ -269,6 +277,19 @@ void TestCommands::copyCodeTwice()
     const QMimeData *data = clipboard->mimeData();
     QVERIFY(data->hasText());
     QCOMPARE(data->text().size(), 7);
+#ifdef Q_OS_WIN
+    // As the system's clipboard holds it: Unicode text, as any program pastes it.
+    QVERIFY(OpenClipboard(nullptr));
+    const bool unicode = IsClipboardFormatAvailable(CF_UNICODETEXT);
+    QString pasted;
+    if (HANDLE handle = GetClipboardData(CF_UNICODETEXT)) {
+        pasted = QString::fromWCharArray(static_cast<const wchar_t *>(GlobalLock(handle)));
+        GlobalUnlock(handle);
+    }
+    CloseClipboard();
+    QVERIFY(unicode);
+    QCOMPARE(pasted, QStringLiteral("#ff0080"));
+#endif
 }
 
 QTEST_MAIN(TestCommands)

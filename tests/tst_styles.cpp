@@ -42,14 +42,20 @@ QByteArray difference(const QImage &a, const QImage &b)
 {
     if (a.size() != b.size())
         return QStringLiteral("sizes %1x%2 and %3x%4")
-            .arg(a.width()).arg(a.height()).arg(b.width()).arg(b.height()).toUtf8();
+            .arg(a.width())
+            .arg(a.height())
+            .arg(b.width())
+            .arg(b.height())
+            .toUtf8();
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
             if (a.pixel(x, y) != b.pixel(x, y))
                 return QStringLiteral("first at %1,%2: %3 and %4")
-                    .arg(x).arg(y)
+                    .arg(x)
+                    .arg(y)
                     .arg(a.pixel(x, y), 8, 16, QLatin1Char('0'))
-                    .arg(b.pixel(x, y), 8, 16, QLatin1Char('0')).toUtf8();
+                    .arg(b.pixel(x, y), 8, 16, QLatin1Char('0'))
+                    .toUtf8();
     return {};
 }
 
@@ -115,7 +121,8 @@ private slots:
                 QTest::newRow(qPrintable(style + QLatin1String(" focused at ") + QLatin1String(v)))
                     << style << value << true << true;
             }
-            QTest::newRow(qPrintable(style + QLatin1String(" disabled"))) << style << 40 << false << false;
+            QTest::newRow(qPrintable(style + QLatin1String(" disabled")))
+                << style << 40 << false << false;
         }
     }
 

@@ -69,7 +69,9 @@ private slots:
         QLineEdit *edit = f.ui().Edit1;
         QCOMPARE(edit->layoutDirection(), Qt::LeftToRight);
         QCOMPARE(f.code(), QStringLiteral("#636363"));
-        auto cursorX = [edit] { return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().x(); };
+        auto cursorX = [edit] {
+            return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+        };
         edit->setCursorPosition(0);
         QVERIFY(cursorX() < edit->width() / 4);
         edit->end(false);

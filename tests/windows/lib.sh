@@ -38,29 +38,10 @@ start_wine_app() {
         sleep 0.1
     done
     [[ -n "$wid" ]] || fail "no window appeared"
-    xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    timeout 5 xdotool windowactivate --sync "$wid" 2>/dev/null ||
+        xdotool windowfocus --sync "$wid" 2>/dev/null || true
     sleep 0.5
 }
 
-# The system chooser's window, once it is up: sets $dialog.
-wait_for_system_chooser() {
-    dialog=
-    for _ in $(seq 200); do
-        dialog=$(xdotool search --onlyvisible --name '^(Color|Colour)$' 2>/dev/null | head -n 1 || true)
-        if [[ -n "$dialog" ]]; then
-            xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-            sleep 0.3
-            return
-        fi
-        sleep 0.1
-    done
-    fail "the chooser did not open"
-}
-
-wait_for_system_chooser_closed() {
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name '^(Color|Colour)$' >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    fail "the chooser did not close"
-}
+# Wine's own colour chooser (the English caption: the tests run in C.UTF-8).
+chooser_name='^Color$'

@@ -74,14 +74,15 @@ dialog_pixel() {
 red_well=(19 55) yellow_well=(49 55) first_custom=(19 198) define=(131 253) add=(423 282)
 open_chooser() {
     click_at "$wid" "$button1_x" "$button1_y"
-    wait_for_system_chooser
+    wait_for_chooser
+    sleep 0.3
 }
 
 # Confirmed: the swatch, the code and the bars follow.
 open_chooser
 dialog_click "${red_well[@]}"
 xdotool key Return
-wait_for_system_chooser_closed
+wait_for_chooser_closed
 expect_pixel "$wid" "$swatch_x" "$swatch_y" '#FF0000'
 click_at "$wid" "$button2_x" "$button2_y"
 expect_clipboard '#ff0000'
@@ -94,7 +95,7 @@ expect_clipboard '#ff0100'
 open_chooser
 dialog_click "${yellow_well[@]}"
 xdotool key Escape
-wait_for_system_chooser_closed
+wait_for_chooser_closed
 sleep 0.3
 expect_pixel "$wid" "$swatch_x" "$swatch_y" '#FF0100'
 click_at "$wid" "$button2_x" "$button2_y"
@@ -108,11 +109,11 @@ dialog_click "${yellow_well[@]}"
 dialog_click "${add[@]}"
 [[ $(dialog_pixel "${first_custom[@]}") == '#FFFF00' ]] || fail "the custom colour was not added"
 xdotool key Escape
-wait_for_system_chooser_closed
+wait_for_chooser_closed
 open_chooser
 [[ $(dialog_pixel "${first_custom[@]}") == '#FFFFFF' ]] || fail "the cancelled custom colour is shown"
 xdotool key Escape
-wait_for_system_chooser_closed
+wait_for_chooser_closed
 
 # The window manager's close: status 0.
 wmctrl -i -c "$wid"
@@ -120,7 +121,7 @@ expect_exit 0
 
 # Alt+F4, the platform's close key, ends it with status 0 too.
 start_wine_app
-xdotool windowactivate --sync "$wid" 2>/dev/null || true
+timeout 5 xdotool windowactivate --sync "$wid" 2>/dev/null || true
 xdotool key alt+F4
 expect_exit 0
 

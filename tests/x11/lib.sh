@@ -108,11 +108,14 @@ button2_x=312 button2_y=348
 
 click_at() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 
+# The chooser's caption: Qt's chooser here, the system's under Wine.
+chooser_name='^Select Color$'
+
 # Waits for the colour chooser to be shown, focuses it and sets $dialog.
 wait_for_chooser() {
     dialog=
     for _ in $(seq 200); do
-        dialog=$(xdotool search --onlyvisible --name '^Select Color$' 2>/dev/null | head -n 1 || true)
+        dialog=$(xdotool search --onlyvisible --name "$chooser_name" 2>/dev/null | head -n 1 || true)
         if [[ -n "$dialog" ]]; then
             xdotool windowfocus --sync "$dialog" 2>/dev/null || true
             return
@@ -124,7 +127,7 @@ wait_for_chooser() {
 
 wait_for_chooser_closed() {
     for _ in $(seq 100); do
-        xdotool search --onlyvisible --name '^Select Color$' >/dev/null 2>&1 || return 0
+        xdotool search --onlyvisible --name "$chooser_name" >/dev/null 2>&1 || return 0
         sleep 0.05
     done
     fail "the chooser did not close"

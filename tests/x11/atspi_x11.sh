@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The window as a screen reader sees it, through AT-SPI (what Orca reads):
+# a frame named " Huewick" holding the controls, whose bars take a value and
+# whose copy button takes a press.
+#   atspi_x11.sh <huewick> [clipkeeper]
+set -euo pipefail
+# A session bus of its own, for the accessibility bus to live on.
+if [[ -z "${HUEWICK_ATSPI_SESSION:-}" ]]; then
+    export HUEWICK_ATSPI_SESSION=1
+    exec dbus-run-session -- bash "$0" "$@"
+fi
+app=$1
+source "$(dirname "$0")/lib.sh"
+
+start_x
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$scratch/atspi.log" 2>&1 &
+launcher_pid=$!
+trap 'kill "$launcher_pid" 2>/dev/null || true; cleanup' EXIT
+# Qt serves AT-SPI even where no desktop has turned accessibility on.
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_app "$app"
+
+/usr/bin/python3 - <<'PY' || fail "AT-SPI"
+import sys, time
+import pyatspi
+
+def find_app():
+    for _ in range(100):
+        for a in pyatspi.Registry.getDesktop(0):
+            if a is not None and a.name == "huewick":
+                return a
+        time.sleep(0.1)
+    sys.exit("huewick is not on the accessibility bus")
+
+app = find_app()
+windows = [app.getChildAtIndex(i) for i in range(app.childCount)]
+assert len(windows) == 1, [w.getRoleName() for w in windows]
+frame = windows[0]
+assert frame.getRole() == pyatspi.ROLE_FRAME, frame.getRoleName()
+assert frame.name == " Huewick", repr(frame.name)
+
+def all_below(node):
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        yield child
+        yield from all_below(child)
+
+controls = list(all_below(frame))
+bars = [c for c in controls if c.getRole() == pyatspi.ROLE_SCROLL_BAR]
+assert [b.name for b in bars] == ["R", "G", "B"], [b.name for b in bars]
+value = bars[0].queryValue()
+assert (value.minimumValue, value.maximumValue, value.currentValue) == (0, 255, 255)
+value.currentValue = 0
+
+copy = [c for c in controls if c.getRole() == pyatspi.ROLE_PUSH_BUTTON and c.name == "コピー"]
+assert len(copy) == 1, [c.name for c in controls]
+action = copy[0].queryAction()
+action.doAction([action.getName(i) for i in range(action.nActions)].index("Press"))
+PY
+expect_pixel "$wid" "$swatch_x" "$swatch_y" '#00FFFF'
+expect_clipboard '#00ffff'
+wmctrl -i -c "$wid"
+expect_exit 0
+echo "AT-SPI: a frame named \" Huewick\"; a bar set and コピー pressed through it"

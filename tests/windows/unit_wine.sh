@@ -25,8 +25,9 @@ run() {
     echo "== $name"
     # The results go to a file: Wine does not hand a console program's
     # output through to ours. A short storm: each run of the system's chooser
-    # takes Wine a few seconds, and the Linux suite runs the long one.
-    env HUEWICK_STORM_ACTIONS=100 "$@" wine "$test" -o "Z:$scratch/$name.log,txt" \
+    # takes Wine a second or more (several on a busy machine), and the Linux
+    # suite runs the long one. QtTest's limit per function is raised to match.
+    env HUEWICK_STORM_ACTIONS=60 QTEST_FUNCTION_TIMEOUT=1200000 "$@" wine "$test" -o "Z:$scratch/$name.log,txt" \
         >"$scratch/$name.out" 2>&1 || status=$?
     [[ -s $scratch/$name.log ]] || { cat "$scratch/$name.out"; fail "$name wrote no results (status $status)"; }
     grep -E -A3 "^(FAIL!|QFATAL)" "$scratch/$name.log" | head -40 || true

@@ -26,20 +26,15 @@ unpack() {
     cp -r "$top"/. "$app_dir"/
 }
 
-# Starts the program under Wine and sets $wid to its main window.
+# The program under Wine: its window is found by caption (its class is
+# Wine's), after up to 30 s, since a new prefix starts slowly.
+app_window=(--name '^ Huewick$')
+app_wait=600
+
+# Starts the program under Wine and sets $wid to its main window, activated.
 start_wine_app() {
-    wine "$app_dir/huewick.exe" "$@" >"$scratch/app.log" 2>&1 &
-    app_pid=$!
-    wid=
-    for _ in $(seq 600); do
-        wid=$(xdotool search --onlyvisible --name '^ Huewick$' 2>/dev/null | head -n 1 || true)
-        [[ -n "$wid" ]] && break
-        kill -0 "$app_pid" 2>/dev/null || fail "the program exited early: $(cat "$scratch/app.log")"
-        sleep 0.1
-    done
-    [[ -n "$wid" ]] || fail "no window appeared"
-    timeout 5 xdotool windowactivate --sync "$wid" 2>/dev/null ||
-        xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    start_app wine "$app_dir/huewick.exe" "$@"
+    timeout 5 xdotool windowactivate --sync "$wid" 2>/dev/null || true
     sleep 0.5
 }
 

@@ -42,13 +42,17 @@ start_x() {
     fi
 }
 
+# How start_app finds the program's window, and how many 0.05 s steps it waits.
+app_window=(--class '^huewick$')
+app_wait=200
+
 # Starts the program and sets $wid to its visible top-level window.
 start_app() {
     "$@" >"$scratch/app.log" 2>&1 &
     app_pid=$!
     wid=
-    for _ in $(seq 200); do
-        wid=$(xdotool search --onlyvisible --class '^huewick$' 2>/dev/null | head -n 1 || true)
+    for _ in $(seq "$app_wait"); do
+        wid=$(xdotool search --onlyvisible "${app_window[@]}" 2>/dev/null | head -n 1 || true)
         [[ -n "$wid" ]] && break
         kill -0 "$app_pid" 2>/dev/null || fail "the program exited early: $(cat "$scratch/app.log")"
         sleep 0.05

@@ -67,6 +67,18 @@ void giveFocus(QWidget *widget)
     QTest::qWait(250);
 }
 
+// Ours and its plain twin paint the same, each with the focus when asked.
+void expectSamePicture(QWidget *ours, QWidget *twin, bool focused)
+{
+    if (focused)
+        giveFocus(ours);
+    const QImage mine = picture(ours);
+    if (focused)
+        giveFocus(twin);
+    const QImage plain = picture(twin);
+    QVERIFY2(mine == plain, difference(mine, plain).constData());
+}
+
 } // namespace
 
 class TestStyles : public QObject
@@ -139,13 +151,7 @@ private slots:
         QScrollBar *twin = plainTwin(ours);
         twin->setEnabled(enabled);
 
-        if (focused)
-            giveFocus(ours);
-        const QImage mine = picture(ours);
-        if (focused)
-            giveFocus(twin);
-        const QImage plain = picture(twin);
-        QVERIFY2(mine == plain, difference(mine, plain).constData());
+        expectSamePicture(ours, twin, focused);
     }
 
     void codeFieldDrawsAsPlain_data()
@@ -181,13 +187,7 @@ private slots:
             twin->selectAll();
         }
 
-        if (focused)
-            giveFocus(edit);
-        const QImage mine = picture(edit);
-        if (focused)
-            giveFocus(twin);
-        const QImage plain = picture(twin);
-        QVERIFY2(mine == plain, difference(mine, plain).constData());
+        expectSamePicture(edit, twin, focused);
     }
 
     void oneFocusFrameAtMost_data()

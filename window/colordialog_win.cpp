@@ -27,7 +27,7 @@ bool ColorDialog::run(colour::Value &color, CustomColors &custom)
 
     if (!ChooseColorW(&chooser))
         return false;
-    color = chooser.rgbResult & colour::White;
+    color = chooser.rgbResult;
     for (int i = 0; i < CustomColorCount; ++i)
         custom[std::size_t(i)] = wells[i] & colour::White;
     return true;

@@ -11,6 +11,13 @@ new_prefix() {
     wineserver -w
 }
 
+# The usual start: a private X server, a new prefix, the zip unpacked.
+wine_session() {
+    start_x
+    new_prefix
+    unpack "$1"
+}
+
 stop_wine() { [[ -n "${WINEPREFIX:-}" ]] && wineserver -k 2>/dev/null || true; }
 trap 'stop_wine; cleanup' EXIT
 

@@ -11,9 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../x11/lib.sh"
 source "$here/lib.sh"
 
-start_x
-new_prefix
-unpack "$zip"
+wine_session "$zip"
 # QtTest is the one library the tests need beyond the program's.
 qt_bin=$(sed -n 's|^Qt6_DIR:PATH=\(.*\)/lib/cmake/Qt6$|\1/bin|p' "$build/CMakeCache.txt")
 cp "$qt_bin/Qt6Test.dll" "$build"/tst_*.exe "$app_dir/"

@@ -11,12 +11,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../x11/lib.sh"
 source "$here/lib.sh"
 
-start_x
-new_prefix
+wine_session "$zip"
 # A title-bar colour no default theme has, in the prefix's own settings.
 wine reg add 'HKCU\Control Panel\Colors' /v ActiveTitle /t REG_SZ /d '200 30 90' /f >/dev/null
 wineserver -w
-unpack "$zip"
 
 # What the prefix holds: the registry and the user folders. Wine stamps every
 # key it saves with a time, and each time a program opens a window Wine's

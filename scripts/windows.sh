@@ -19,10 +19,11 @@ cache=${HUEWICK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/huewick}
 # Qt for Windows must be the host Qt's own version: the host's moc, uic and
 # rcc generate its code.
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
-gcc_version=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
 
-# Everything that decides what the Qt build is goes into its key.
+# What configure is told, and which of Debian's patches are applied.
+qt_configure=(-release -qt-host-path /usr -nomake examples -nomake tests)
 qt_features=(
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
     # Debian's tarball has no wintab.h; dynamic GL needs OpenGL.
     -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_tabletevent=OFF
@@ -31,10 +32,12 @@ qt_features=(
     -DFEATURE_testlib=ON -DINPUT_freetype=qt -DINPUT_harfbuzz=qt -DFEATURE_system_zlib=OFF
     -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
 )
-key=$( { echo "$qt_version $gcc_version"; printf '%s\n' "${qt_features[@]}";
-         cat "$root/cmake/mingw-w64-x86_64.cmake"; } | sha256sum | cut -c1-12)
-qt_home=$cache/qt-${qt_version%%+*}-win64-$key
-qt=$qt_home/qt
+# Debian's upstream fixes, the security ones among them; its other patches
+# are for its Linux build.
+qt_patches='^(cve-|upstream_)'
+# The cross toolchain's packages: compiler, runtime, binutils, headers and CRT.
+toolchain_versions=$(dpkg-query -W -f='${Package} ${Version}\n' g++-mingw-w64-x86-64-posix \
+    gcc-mingw-w64-x86-64-posix-runtime binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev)
 
 build_qt() {
     echo "windows: building Qt $qt_version for Windows into $qt (once; about 30 minutes on 2 cores)"
@@ -51,34 +54,53 @@ build_qt() {
     apt-get "${apt[@]}" -qq update
     (cd "$qt_home/src" && apt-get "${apt[@]}" -qq source --download-only "qt6-base=$qt_version")
 
-    # Upstream's source with Debian's upstream fixes (the security ones among
-    # them); Debian's own patches are for its Linux build.
     local src=$qt_home/src
     tar -C "$src" -xf "$src"/qt6-base_*.orig.tar.xz
     tar -C "$src" -xf "$src"/qt6-base_*.debian.tar.xz
     local tree
     tree=$(find "$src" -maxdepth 1 -type d -name 'qtbase-everywhere-src-*' | head -1)
-    local patch
+    local patch applied=0
     while read -r patch; do
-        case $patch in cve-* | upstream_*) patch -d "$tree" -p1 -s <"$src/debian/patches/$patch" ;; esac
+        [[ $patch =~ $qt_patches ]] || continue
+        patch -d "$tree" -p1 -s <"$src/debian/patches/$patch"
+        echo "$patch" >>"$qt_home/patches-applied"
+        applied=$((applied + 1))
     done < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$src/debian/patches/series")
+    echo "windows: applied $applied of Debian's patches to Qt's source"
+    [[ $applied -gt 0 ]] || { echo "windows: none of Debian's patches matched $qt_patches" >&2; exit 1; }
 
     # Qt's build remembers its toolchain file, so it keeps a copy of its own.
     cp "$root/cmake/mingw-w64-x86_64.cmake" "$qt_home/toolchain.cmake"
     mkdir -p "$qt_home/build"
     (cd "$qt_home/build" &&
-        "$tree/configure" -prefix "$qt" -release -qt-host-path /usr -nomake examples -nomake tests -- \
-            -DCMAKE_TOOLCHAIN_FILE="$qt_home/toolchain.cmake" \
-            -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-            "${qt_features[@]}" >"$qt_home/configure.log" 2>&1) ||
+        "$tree/configure" -prefix "$qt" "${qt_configure[@]}" -- \
+            -DCMAKE_TOOLCHAIN_FILE="$qt_home/toolchain.cmake" "${qt_features[@]}" >"$qt_home/configure.log" 2>&1) ||
         { tail -40 "$qt_home/configure.log"; exit 1; }
     cmake --build "$qt_home/build" --parallel "$(nproc)"
     cmake --install "$qt_home/build" >/dev/null
     # What is shipped is stripped; the import libraries keep their symbols.
     find "$qt" -name '*.dll' -exec $triple-strip --strip-unneeded {} +
+    # Qt's licences and its third-party parts' notices go with the DLLs.
+    mkdir -p "$qt_home/notices"
+    (cd "$tree" && {
+        find . -maxdepth 1 -name 'LICENSE*'
+        find src -name qt_attribution.json -printf '%h\n' | sort -u | while read -r dir; do
+            find "$dir" -maxdepth 2 -type f \( -name qt_attribution.json -o -iname '*licen[cs]e*' \
+                -o -iname 'copying*' -o -iname '*notice*' -o -iname 'FTL.TXT' \)
+        done
+    } | tar -cf - -T -) | tar -C "$qt_home/notices" -xf -
     rm -rf "$qt_home/build" "$src"
     touch "$qt_home/complete"
 }
+
+# The key covers every input of the Qt build: the source's version, the
+# cross toolchain, the options and patch filter above, the build's own
+# steps and the toolchain file.
+key=$( { echo "$qt_version"; echo "$toolchain_versions"; printf '%s\n' "${qt_configure[@]}" "${qt_features[@]}"
+         echo "$qt_patches"; declare -f build_qt; cat "$root/cmake/mingw-w64-x86_64.cmake"; } |
+       sha256sum | cut -c1-12)
+qt_home=$cache/qt-${qt_version%%+*}-win64-$key
+qt=$qt_home/qt
 
 mkdir -p "$cache"
 exec 9>"$cache/qt-build.lock"

@@ -1,7 +1,8 @@
 // In every style Qt offers, the window's bars and code field draw exactly as
-// a plain QScrollBar and QLineEdit in the same state, and keep their
-// behaviour: one focus frame at most, and a trough click steps by one. The
-// suite runs at several scale factors (QT_SCALE_FACTOR).
+// a plain QScrollBar and QLineEdit in the same state, a focused bar shows its
+// focus once (the style's own cue, or the style's focus rectangle where it
+// has none), and a trough click steps by one. The suite runs at several
+// scale factors (QT_SCALE_FACTOR).
 #include "formfixture.h"
 
 #include <QProxyStyle>
@@ -59,9 +60,11 @@ QByteArray difference(const QImage &a, const QImage &b)
     return {};
 }
 
+// As a keyboard user gives it: styles that show focus only after keyboard
+// navigation (Fusion) show it then.
 void giveFocus(QWidget *widget)
 {
-    widget->setFocus(Qt::OtherFocusReason);
+    widget->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(widget->hasFocus());
     // Styles that animate a change of state have settled by then.
     QTest::qWait(250);
@@ -92,10 +95,14 @@ class TestStyles : public QObject
         QVERIFY(f.open());
     }
 
-    // A plain QScrollBar beside the window's bar, set up as the layout sets it.
+    // A plain QScrollBar beside the window's bar, set up as the layout sets
+    // it, in the application's palette as a bar on a plain window has it.
     QScrollBar *plainTwin(ChannelScrollBar *bar)
     {
         auto *twin = new QScrollBar(Qt::Horizontal, f.form.get());
+        QPalette application = QApplication::palette(twin);
+        application.setResolveMask(~QPalette::ResolveMask(0));
+        twin->setPalette(application);
         twin->setRange(bar->minimum(), bar->maximum());
         twin->setSingleStep(bar->singleStep());
         twin->setPageStep(bar->pageStep());
@@ -123,18 +130,12 @@ private slots:
     {
         QTest::addColumn<QString>("style");
         QTest::addColumn<int>("value");
-        QTest::addColumn<bool>("focused");
         QTest::addColumn<bool>("enabled");
         for (const QString &style : QStyleFactory::keys()) {
-            for (int value : {0, 1, 128, 254, 255}) {
-                const QByteArray v = QByteArray::number(value);
-                QTest::newRow(qPrintable(style + QLatin1String(" at ") + QLatin1String(v)))
-                    << style << value << false << true;
-                QTest::newRow(qPrintable(style + QLatin1String(" focused at ") + QLatin1String(v)))
-                    << style << value << true << true;
-            }
-            QTest::newRow(qPrintable(style + QLatin1String(" disabled")))
-                << style << 40 << false << false;
+            for (int value : {0, 1, 128, 254, 255})
+                QTest::newRow(qPrintable(style + QLatin1String(" at ") + QString::number(value)))
+                    << style << value << true;
+            QTest::newRow(qPrintable(style + QLatin1String(" disabled"))) << style << 40 << false;
         }
     }
 
@@ -142,7 +143,6 @@ private slots:
     {
         QFETCH(QString, style);
         QFETCH(int, value);
-        QFETCH(bool, focused);
         QFETCH(bool, enabled);
         useStyle(style);
         ChannelScrollBar *ours = f.bar(1);
@@ -151,7 +151,63 @@ private slots:
         QScrollBar *twin = plainTwin(ours);
         twin->setEnabled(enabled);
 
-        expectSamePicture(ours, twin, focused);
+        expectSamePicture(ours, twin, false);
+    }
+
+    void styles_data()
+    {
+        QTest::addColumn<QString>("style");
+        for (const QString &style : QStyleFactory::keys())
+            QTest::newRow(qPrintable(style)) << style;
+    }
+
+    // Tab and Shift+Tab through the bars: the focused one, and only that
+    // one, looks different from how it looks unfocused.
+    void focusShowsOnOneBarAtATime_data() { styles_data(); }
+    void focusShowsOnOneBarAtATime()
+    {
+        QFETCH(QString, style);
+        useStyle(style);
+        auto tab = [](Qt::KeyboardModifiers modifiers) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+            QTest::qWait(250);
+        };
+        // From the red bar to the chooser button: no bar has the focus.
+        for (int i = 0; i < 3; ++i)
+            tab(Qt::NoModifier);
+        QCOMPARE(QApplication::focusWidget(), f.ui().Button1);
+        QImage unfocused[3];
+        for (int i = 0; i < 3; ++i)
+            unfocused[i] = picture(f.bar(i));
+        for (int focused = 2; focused >= 0; --focused) {
+            tab(Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(), f.bar(focused));
+            for (int i = 0; i < 3; ++i) {
+                const QByteArray where = "bar " + QByteArray::number(i) + " with bar " +
+                                         QByteArray::number(focused) + " focused";
+                if (i == focused)
+                    QVERIFY2(picture(f.bar(i)) != unfocused[i], where + ": no focus shown");
+                else
+                    QVERIFY2(picture(f.bar(i)) == unfocused[i],
+                             where + ": " + difference(picture(f.bar(i)), unfocused[i]));
+            }
+        }
+    }
+
+    // Where the style shows focus on a plain scroll bar, ours shows exactly
+    // that and nothing more.
+    void focusedBarKeepsStylesOwnCue_data() { styles_data(); }
+    void focusedBarKeepsStylesOwnCue()
+    {
+        QFETCH(QString, style);
+        useStyle(style);
+        ChannelScrollBar *ours = f.bar(1);
+        QScrollBar *twin = plainTwin(ours);
+        const QImage plainUnfocused = picture(twin);
+        giveFocus(twin);
+        if (picture(twin) == plainUnfocused)
+            QSKIP("the style shows no focus on a plain scroll bar");
+        expectSamePicture(ours, twin, true);
     }
 
     void codeFieldDrawsAsPlain_data()
@@ -190,14 +246,10 @@ private slots:
         expectSamePicture(edit, twin, focused);
     }
 
-    void oneFocusFrameAtMost_data()
-    {
-        QTest::addColumn<QString>("style");
-        for (const QString &style : QStyleFactory::keys())
-            QTest::newRow(qPrintable(style)) << style;
-    }
-
-    void oneFocusFrameAtMost()
+    // The style is asked for one focus frame on a focused bar, whether it
+    // draws its own or not.
+    void oneFocusFrame_data() { styles_data(); }
+    void oneFocusFrame()
     {
         QFETCH(QString, style);
         useStyle(style);
@@ -216,12 +268,33 @@ private slots:
         giveFocus(twin);
         plainCounter.frames = 0;
         picture(twin);
-        QVERIFY2(counter->frames <= 1, qPrintable(QString::number(counter->frames)));
-        QCOMPARE(counter->frames, plainCounter.frames);
+        QVERIFY2(plainCounter.frames <= 1, qPrintable(QString::number(plainCounter.frames)));
+        QCOMPARE(counter->frames, 1);
         f.close(); // before the styles go
     }
 
-    void troughClickStepsByOne_data() { oneFocusFrameAtMost_data(); }
+    // The classic style draws its trough in the palette's window colour: on
+    // the window's white it would vanish.
+    void classicTroughIsNotTheWindowsWhite()
+    {
+        if (!QStyleFactory::keys().contains(QStringLiteral("Windows")))
+            QSKIP("no classic style here");
+        useStyle(QStringLiteral("Windows"));
+        ChannelScrollBar *bar = f.bar(0);
+        bar->setValue(128);
+        const QImage image = picture(bar);
+        const qreal ratio = image.devicePixelRatio();
+        const QRect trough = subControlRect(bar, QStyle::SC_ScrollBarSubPage);
+        const QRect pixels(trough.topLeft() * ratio, trough.size() * ratio);
+        int white = 0;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            for (int x = pixels.left(); x <= pixels.right(); ++x)
+                white += image.pixel(x, y) == qRgb(255, 255, 255);
+        QVERIFY(!pixels.isEmpty());
+        QVERIFY2(white < pixels.width() * pixels.height(), "the trough is all white");
+    }
+
+    void troughClickStepsByOne_data() { styles_data(); }
 
     void troughClickStepsByOne()
     {

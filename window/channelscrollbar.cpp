@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOptionFocusRect>
 
 namespace {
 
@@ -23,6 +25,34 @@ public:
             return 0;
         return QProxyStyle::styleHint(hint, option, widget, ret);
     }
+
+    // Some styles (Fusion among them) show no focus on a scroll bar, so a
+    // keyboard user cannot see which bar the keys move. Where the style drew
+    // no focus frame of its own, its focus rectangle goes round the bar.
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                            QPainter *painter, const QWidget *widget) const override
+    {
+        const bool focused = control == CC_ScrollBar && (option->state & State_HasFocus);
+        m_focusFrameDrawn = false;
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        if (!focused || m_focusFrameDrawn)
+            return;
+        QStyleOptionFocusRect frame;
+        frame.QStyleOption::operator=(*option);
+        frame.backgroundColor = option->palette.color(QPalette::Window);
+        proxy()->drawPrimitive(PE_FrameFocusRect, &frame, painter, widget);
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element == PE_FrameFocusRect)
+            m_focusFrameDrawn = true;
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+private:
+    mutable bool m_focusFrameDrawn = false;
 };
 
 } // namespace
@@ -51,6 +81,23 @@ ChannelScrollBar::ChannelScrollBar(QWidget *parent) : QScrollBar(Qt::Horizontal,
 {
     setFocusPolicy(Qt::StrongFocus);
     setStyle(sharedStyle());
+    keepApplicationPalette();
+}
+
+void ChannelScrollBar::keepApplicationPalette()
+{
+    // Every role its own, so that none is taken from the parent.
+    QPalette own = QApplication::palette(this);
+    own.setResolveMask(~QPalette::ResolveMask(0));
+    setPalette(own);
+}
+
+void ChannelScrollBar::changeEvent(QEvent *event)
+{
+    // A desktop's change of colours (a dark theme, say) reaches the bars too.
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        keepApplicationPalette();
+    QScrollBar::changeEvent(event);
 }
 
 void ChannelScrollBar::keyPressEvent(QKeyEvent *event)

@@ -1,8 +1,10 @@
 // A horizontal scroll bar that takes input the way a Windows scroll-bar
 // control does, whatever the Qt style: it is a Tab stop, Left/Up step down
 // and Right/Down step up, and a click in the trough moves by one page step
-// instead of jumping to the click point. It draws exactly as the style draws
-// a plain QScrollBar.
+// instead of jumping to the click point. It draws as the style draws a plain
+// QScrollBar, in the application's palette rather than its parent's (the
+// window's white is the window's alone), and with the style's focus
+// rectangle where the style shows no focus on a scroll bar.
 #pragma once
 
 #include <QScrollBar>
@@ -23,4 +25,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void keepApplicationPalette();
 };

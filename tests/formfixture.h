@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyleOptionSlider>
@@ -98,23 +100,6 @@ inline QRect subControlRect(QScrollBar *bar, QStyle::SubControl part)
     return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
 }
 
-// Runs action on the colour dialog as soon as it is up, from inside its
-// modal loop; the caller then starts the dialog. Returns what the action saw.
-inline void whenChooserOpens(std::function<void(QColorDialog *)> action)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(0);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
-        auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        action(dialog);
-    });
-    poll->start();
-}
-
 // The chooser while a run is open, whichever the platform's: Qt's dialog, or
 // on Windows the system's, driven through its documented messages.
 struct OpenChooser
@@ -138,10 +123,27 @@ struct OpenChooser
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                      LPARAM(GetDlgItem(dialog, id)));
     }
-    void addCustom(const QColor &c) const
+    bool addCustom(const QColor &c) const
     {
         setCurrent(c);
         command(COLOR_ADD);
+        return true;
+    }
+    // Real key input, as the user's keyboard gives it to the active window.
+    void pressReturn() const
+    {
+        SetForegroundWindow(dialog);
+        INPUT keys[2] = {};
+        for (INPUT &key : keys) {
+            key.type = INPUT_KEYBOARD;
+            key.ki.wVk = VK_RETURN;
+        }
+        keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(2, keys, sizeof(INPUT));
+    }
+    bool isOpen() const
+    {
+        return IsWindow(dialog) && IsWindowVisible(dialog);
     }
     void accept() const
     {
@@ -157,7 +159,7 @@ struct OpenChooser
         return GetWindow(dialog, GW_OWNER) == owner && !IsWindowEnabled(owner);
     }
 #else
-    QColorDialog *dialog = nullptr;
+    QPointer<QColorDialog> dialog;
     QColor current() const
     {
         return dialog->currentColor();
@@ -166,15 +168,25 @@ struct OpenChooser
     {
         dialog->setCurrentColor(c);
     }
-    void addCustom(const QColor &c) const
+    // False where the dialog has no button to add a custom colour.
+    bool addCustom(const QColor &c) const
     {
         dialog->setCurrentColor(c);
-        QPushButton *add = nullptr;
-        for (QPushButton *b : dialog->findChildren<QPushButton *>())
-            if (b->text().contains(QStringLiteral("Custom")))
-                add = b;
-        QVERIFY(add);
-        QTest::mouseClick(add, Qt::LeftButton);
+        for (QPushButton *b : dialog->findChildren<QPushButton *>()) {
+            if (b->text().contains(QStringLiteral("Custom"))) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return true;
+            }
+        }
+        return false;
+    }
+    void pressReturn() const
+    {
+        QTest::keyClick(dialog, Qt::Key_Return);
+    }
+    bool isOpen() const
+    {
+        return dialog && dialog->isVisible();
     }
     void accept() const
     {
@@ -208,6 +220,10 @@ inline BOOL CALLBACK findChooser(HWND window, LPARAM found)
 
 // Runs action on the chooser as soon as it is up, from inside its modal
 // loop (Qt's timers run there on every platform); the caller then starts it.
+// An action records what it sees for the caller to check once the run is
+// over: a check that failed inside would leave the modal chooser open. A run
+// still open 10 s after the action (keys that were not taken, say) is
+// cancelled, so that the test goes on to its checks instead of hanging.
 inline void whenChooserRuns(std::function<void(OpenChooser &)> action)
 {
     auto *poll = new QTimer;
@@ -221,12 +237,27 @@ inline void whenChooserRuns(std::function<void(OpenChooser &)> action)
             return;
 #else
         open.dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
-        if (!open.dialog || !open.dialog->isVisible())
+        if (!open.isOpen())
             return;
 #endif
         poll->stop();
         poll->deleteLater();
         action(open);
+
+        auto *watch = new QTimer;
+        watch->setInterval(50);
+        const QDeadlineTimer deadline(10000);
+        QObject::connect(watch, &QTimer::timeout, watch, [watch, open, deadline] {
+            if (open.isOpen() && !deadline.hasExpired())
+                return;
+            if (open.isOpen()) {
+                qWarning("the chooser was still open 10 s after the test's action; cancelled");
+                open.reject();
+            }
+            watch->stop();
+            watch->deleteLater();
+        });
+        watch->start();
     });
     poll->start();
 }

@@ -71,21 +71,25 @@ void TestCommands::chooserIsFreshEachRun()
     QVERIFY(!f.form->colorDialog()->dialog());
     QVERIFY(!f.form->findChild<QColorDialog *>());
     bool modal = false;
+    bool basicForm = false;
+    bool componentHoldsIt = false;
     runChooser([&](OpenChooser &d) {
         modal = d.isModalOver(f.form.get());
 #ifdef Q_OS_WIN
         // The basic form: the custom part is hidden until the user asks.
-        QVERIFY(!IsWindowVisible(GetDlgItem(d.dialog, COLOR_ADD)));
-        QVERIFY(!IsWindowVisible(GetDlgItem(d.dialog, pshHelp)));
-        QVERIFY(!f.form->colorDialog()->dialog());
+        basicForm = !IsWindowVisible(GetDlgItem(d.dialog, COLOR_ADD)) &&
+                    !IsWindowVisible(GetDlgItem(d.dialog, pshHelp));
+        componentHoldsIt = !f.form->colorDialog()->dialog();
 #else
-        QCOMPARE(f.form->colorDialog()->dialog(), d.dialog);
-        QVERIFY(d.dialog->testOption(QColorDialog::DontUseNativeDialog));
-        QVERIFY(!d.dialog->testOption(QColorDialog::ShowAlphaChannel));
+        basicForm = d.dialog->testOption(QColorDialog::DontUseNativeDialog) &&
+                    !d.dialog->testOption(QColorDialog::ShowAlphaChannel);
+        componentHoldsIt = f.form->colorDialog()->dialog() == d.dialog;
 #endif
         d.reject();
     });
     QVERIFY(modal);
+    QVERIFY(basicForm);
+    QVERIFY(componentHoldsIt);
     // Gone once the run is over: nothing of it is kept.
     QVERIFY(!f.form->colorDialog()->dialog());
     QTRY_VERIFY(!f.form->findChild<QColorDialog *>());
@@ -161,17 +165,12 @@ void TestCommands::confirmMovesOnlyChangedBars()
 
 void TestCommands::confirmByKeyboard()
 {
+    // The button by Space, the chooser by Return: real key input, with no
+    // accept() behind it.
     f.ui().Button1->setFocus();
     whenChooserRuns([](OpenChooser &d) {
         d.setCurrent(QColor(0x12, 0x34, 0x56));
-#ifdef Q_OS_WIN
-        // Return in the system's dialog presses its default button.
-        SetFocus(d.dialog);
-        SendMessageW(d.dialog, WM_KEYDOWN, VK_RETURN, 0);
-        d.accept();
-#else
-        QTest::keyClick(d.dialog, Qt::Key_Return);
-#endif
+        d.pressReturn();
     });
     QTest::keyClick(f.ui().Button1, Qt::Key_Space);
     QCOMPARE(f.code(), QStringLiteral("#123456"));
@@ -186,57 +185,67 @@ void TestCommands::customColoursKeptOnlyWhenConfirmed()
         c.fill(colour::White);
         return c;
     }();
+    // What each run showed in its wells (Qt's chooser only: the system's
+    // shows them in pixels, which tests/windows/zip_wine.sh reads).
+    QList<QRgb> shown[3];
+    bool added[2] = {};
+    auto record = [&shown](int run) {
 #ifndef Q_OS_WIN
-    const QRgb white = qRgb(255, 255, 255);
-    QList<QRgb> shown;
-#define SHOWN(list)                                                                                \
-    shown = customShown();                                                                         \
-    QCOMPARE(shown, list)
+        for (int i = 0; i < QColorDialog::customCount(); ++i)
+            shown[run].append(QColorDialog::customColor(i).rgb());
 #else
-#define SHOWN(list)
+        Q_UNUSED(shown);
+        Q_UNUSED(run);
 #endif
+    };
 
     // None at the first opening; an addition then cancelled is forgotten.
     runChooser([&](OpenChooser &d) {
-        SHOWN(QList<QRgb>(16, white));
-        d.addCustom(QColor(1, 1, 1));
+        record(0);
+        added[0] = d.addCustom(QColor(1, 1, 1));
         d.reject();
     });
+    QVERIFY(added[0]);
     QCOMPARE(kept, none);
 
     runChooser([&](OpenChooser &d) {
-        SHOWN(QList<QRgb>(16, white));
-        d.addCustom(QColor(2, 2, 2));
+        record(1);
+        added[1] = d.addCustom(QColor(2, 2, 2));
         d.accept();
     });
+    QVERIFY(added[1]);
     QCOMPARE(std::count(kept.begin(), kept.end(), colour::compose(2, 2, 2)), 1);
     QCOMPARE(std::count(kept.begin(), kept.end(), colour::White), 15);
 
     // Confirmed: kept for the next opening.
     runChooser([&](OpenChooser &d) {
-#ifndef Q_OS_WIN
-        shown = customShown();
-        QCOMPARE(shown.count(qRgb(2, 2, 2)), 1);
-        QCOMPARE(shown.count(white), 15);
-#endif
+        record(2);
         d.reject();
     });
     QCOMPARE(std::count(kept.begin(), kept.end(), colour::compose(2, 2, 2)), 1);
-#undef SHOWN
+#ifndef Q_OS_WIN
+    const QRgb white = qRgb(255, 255, 255);
+    QCOMPARE(shown[0], QList<QRgb>(16, white));
+    QCOMPARE(shown[1], QList<QRgb>(16, white));
+    QCOMPARE(shown[2].count(qRgb(2, 2, 2)), 1);
+    QCOMPARE(shown[2].count(white), 15);
+#endif
 }
 
 void TestCommands::cancelledRunMovesNoCustomWell()
 {
     // A colour added in a cancelled run must not push the next addition
     // along to the second well.
+    bool added[2] = {};
     runChooser([&](OpenChooser &d) {
-        d.addCustom(QColor(0x11, 0x22, 0x33));
+        added[0] = d.addCustom(QColor(0x11, 0x22, 0x33));
         d.reject();
     });
     runChooser([&](OpenChooser &d) {
-        d.addCustom(QColor(0xab, 0xcd, 0xef));
+        added[1] = d.addCustom(QColor(0xab, 0xcd, 0xef));
         d.accept();
     });
+    QVERIFY(added[0] && added[1]);
     ColorDialog::CustomColors expected;
     expected.fill(colour::White);
     expected[0] = colour::compose(0xab, 0xcd, 0xef);

@@ -13,16 +13,15 @@ private slots:
         QVERIFY(qEnvironmentVariableIsSet("HUEWICK_SEEDED"));
         QVERIFY(f.open());
         QList<QRgb> shown;
-        whenChooserOpens([&](QColorDialog *d) {
+        bool added = false;
+        whenChooserRuns([&](OpenChooser &d) {
             for (int i = 0; i < QColorDialog::customCount(); ++i)
                 shown.append(QColorDialog::customColor(i).rgb());
-            d->setCurrentColor(QColor(0x12, 0x34, 0x56));
-            for (QPushButton *b : d->findChildren<QPushButton *>())
-                if (b->text().contains(QStringLiteral("Custom")))
-                    QTest::mouseClick(b, Qt::LeftButton);
-            d->accept();
+            added = d.addCustom(QColor(0x12, 0x34, 0x56));
+            d.accept();
         });
         QTest::mouseClick(f.ui().Button1, Qt::LeftButton);
+        QVERIFY(added);
         QCOMPARE(shown, QList<QRgb>(16, qRgb(255, 255, 255)));
         QCOMPARE(f.form->colorDialog()->customColors()[0], colour::compose(0x12, 0x34, 0x56));
         // Destroying the dialog is when Qt would write its colours back.

@@ -80,11 +80,11 @@ private slots:
         // The chooser, a window of its own, follows the locale.
         QStringList texts;
         Qt::LayoutDirection chooserDirection = Qt::LayoutDirectionAuto;
-        whenChooserOpens([&](QColorDialog *d) {
-            chooserDirection = d->layoutDirection();
-            for (QPushButton *b : d->findChildren<QPushButton *>())
+        whenChooserRuns([&](OpenChooser &d) {
+            chooserDirection = d.dialog->layoutDirection();
+            for (QPushButton *b : d.dialog->findChildren<QPushButton *>())
                 texts << b->text();
-            d->reject();
+            d.reject();
         });
         QTest::mouseClick(f.ui().Button1, Qt::LeftButton);
         QCOMPARE(chooserDirection, qtDirection);

@@ -510,18 +510,26 @@ void TestWindow::changeEventOnlyOnNewPosition()
 
 void TestWindow::escapedExceptionIsReported()
 {
+    // Read inside the box's modal loop and checked after it: a check that
+    // failed inside would leave the box open.
     QString shown;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
     auto readAndDismiss = [&] {
-        QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QMessageBox *box = nullptr;
+        if (!QTest::qWaitFor([&box] {
+                box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                return box != nullptr;
+            }))
+            return;
         shown = box->text();
-        QCOMPARE(box->icon(), QMessageBox::Critical);
+        icon = box->icon();
         box->accept();
     };
 
     QTimer::singleShot(0, this, readAndDismiss);
     adapters::runHandler(f.form.get(), [] { throw std::runtime_error("disk on fire"); });
     QCOMPARE(shown, QStringLiteral("disk on fire"));
+    QCOMPARE(icon, QMessageBox::Critical);
 
     QTimer::singleShot(0, this, readAndDismiss);
     adapters::runHandler(f.form.get(), [] { throw 42; });

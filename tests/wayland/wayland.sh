@@ -10,8 +10,10 @@ runtime=$(mktemp -d)
 chmod 700 "$runtime"
 weston_pid=
 app_pid=
+bus_pid=
 cleanup() {
     [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
+    [[ -n $bus_pid ]] && kill "$bus_pid" 2>/dev/null
     [[ -n $weston_pid ]] && kill "$weston_pid" 2>/dev/null && wait "$weston_pid" 2>/dev/null
     rm -rf "$runtime"
 }
@@ -23,6 +25,8 @@ fail() {
 
 export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=huewick-test
 unset DISPLAY QT_QPA_PLATFORM
+source "$(dirname "$0")/../x11/bus.sh"
+start_session_bus "$runtime/bus.log"
 # --debug offers the screenshot protocol the in-process test reads pixels with.
 weston --backend=headless-backend.so --use-pixman --socket="$WAYLAND_DISPLAY" \
     --width=800 --height=600 --idle-time=0 --debug >"$runtime/weston.log" 2>&1 &

@@ -4,14 +4,10 @@
 # whose copy button takes a press.
 #   atspi_x11.sh <huewick> [clipkeeper]
 set -euo pipefail
-# A session bus of its own, for the accessibility bus to live on.
-if [[ -z "${HUEWICK_ATSPI_SESSION:-}" ]]; then
-    export HUEWICK_ATSPI_SESSION=1
-    exec dbus-run-session -- bash "$0" "$@"
-fi
 app=$1
 source "$(dirname "$0")/lib.sh"
 
+# The accessibility bus, on the session bus that start_x starts.
 start_x
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$scratch/atspi.log" 2>&1 &
 launcher_pid=$!

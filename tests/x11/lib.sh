@@ -1,7 +1,9 @@
-# Shared by the real-window tests: a private Xvfb with a window manager, the
-# program under test, and ways to look at it as a user would.
+# Shared by the real-window tests: a private Xvfb with a window manager and
+# a session bus, the program under test, and ways to look at it as a user
+# would.
 # shellcheck shell=bash
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/bus.sh"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -11,6 +13,7 @@ cleanup() {
     [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
     [[ -n "${wm_pid:-}" ]] && kill "$wm_pid" 2>/dev/null || true
     [[ -n "${x_pid:-}" ]] && kill "$x_pid" 2>/dev/null || true
+    [[ -n "${bus_pid:-}" ]] && kill "$bus_pid" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$scratch"
 }
@@ -24,6 +27,7 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 export LC_ALL=C.UTF-8
 
 start_x() {
+    start_session_bus "$scratch/bus.log"
     exec {fd}<> <(:)
     Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp -noreset >"$scratch/xvfb.log" 2>&1 &
     x_pid=$!

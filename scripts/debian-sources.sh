@@ -2,7 +2,9 @@
 # What this system's own apt sources say about its Debian release, so that no
 # script of ours names a mirror.
 #   scripts/debian-sources.sh mirror    the Debian archive's address
-#   scripts/debian-sources.sh deb-src   one-line deb-src entries for the release
+#   scripts/debian-sources.sh deb       one-line deb entries for the release's suites
+#   scripts/debian-sources.sh deb-src   the same as deb-src entries
+#   scripts/debian-sources.sh keyrings  the keyrings those entries are signed by
 # Reads /etc/apt/sources.list, *.list and deb822 *.sources (APT_SOURCES_DIR
 # names another folder); only entries for the release's own suites count.
 set -euo pipefail
@@ -68,18 +70,21 @@ mirror)
     [[ -n $uri ]] || { echo "debian-sources: no entry for $codename in $etc" >&2; exit 1; }
     echo "${uri%/}"
     ;;
-deb-src)
-    out=$(release_entries | awk '$1 == "deb" {
+deb | deb-src)
+    out=$(release_entries | awk -v type="$1" '$1 == "deb" {
         opts = ($4 == "-") ? "" : "[signed-by=" $4 "] "
-        line = "deb-src " opts $2 " " $3
+        line = type " " opts $2 " " $3
         for (j = 5; j <= NF; j++) line = line " " $j
         if (!seen[line]++) print line
     }')
     [[ -n $out ]] || { echo "debian-sources: no entry for $codename in $etc" >&2; exit 1; }
     echo "$out"
     ;;
+keyrings)
+    release_entries | awk '$1 == "deb" && $4 != "-" && !seen[$4]++ { print $4 }'
+    ;;
 *)
-    echo "usage: $0 mirror|deb-src" >&2
+    echo "usage: $0 mirror|deb|deb-src|keyrings" >&2
     exit 2
     ;;
 esac

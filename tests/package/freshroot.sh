@@ -1,5 +1,6 @@
 # A fresh minimal Debian of the host's release, made by debootstrap (no
-# container engine needed), for tests of what a new machine does.
+# container engine needed), with the host's apt suites, for tests of what a
+# new machine does.
 # Needs root (or sudo). The mirror is the host's own (its apt sources);
 # HUEWICK_DEBIAN_MIRROR names another. Source after tests/x11/lib.sh.
 # shellcheck shell=bash
@@ -8,11 +9,19 @@ as_root=()
 [[ $(id -u) -eq 0 ]] || as_root=(sudo)
 root=$scratch/fresh
 mounts=()
+# The root goes only once nothing is mounted inside it; otherwise it stays
+# (and the scratch folder with it), and the test says so.
 unmount_all() {
     for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
-        "${as_root[@]}" umount -l "${mounts[i]}" 2>/dev/null || true
+        "${as_root[@]}" umount "${mounts[i]}" 2>/dev/null ||
+            "${as_root[@]}" umount -l "${mounts[i]}" 2>/dev/null || true
     done
-    "${as_root[@]}" rm -rf "$root"
+    [[ -d $root ]] || return 0
+    if [[ -n ${as_root[*]} ]]; then
+        "${as_root[@]}" bash -c "$(declare -f remove_unless_mounted); remove_unless_mounted '$root'" || true
+    else
+        remove_unless_mounted "$root" || true
+    fi
 }
 trap 'unmount_all; cleanup' EXIT
 
@@ -31,6 +40,13 @@ make_root() {
         "${as_root[@]}" debootstrap --variant=minbase "$release" "$root" "$mirror" \
             >"$scratch/debootstrap.log" 2>&1 && break
         [[ $attempt == 2 ]] && { tail -20 "$scratch/debootstrap.log"; fail "debootstrap"; }
+    done
+    # The host's own suites (updates and security too), so that the root
+    # installs the versions the host has.
+    "$sources" deb | "${as_root[@]}" tee "$root/etc/apt/sources.list" >/dev/null
+    local keyring
+    for keyring in $("$sources" keyrings); do
+        [[ -e $root$keyring ]] || "${as_root[@]}" install -D -m 644 "$keyring" "$root$keyring"
     done
     "${as_root[@]}" mount -t proc proc "$root/proc" && mounts+=("$root/proc")
 }

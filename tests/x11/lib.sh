@@ -15,7 +15,19 @@ cleanup() {
     [[ -n "${x_pid:-}" ]] && kill "$x_pid" 2>/dev/null || true
     [[ -n "${bus_pid:-}" ]] && kill "$bus_pid" 2>/dev/null || true
     wait 2>/dev/null || true
-    rm -rf "$scratch"
+    remove_unless_mounted "$scratch" || true
+}
+
+# Removes a folder only where nothing is mounted at or below it, so that a
+# mount left behind (a bound cache or socket folder) is never deleted through.
+remove_unless_mounted() {
+    local left
+    left=$(awk -v dir="$1" '$5 == dir || index($5, dir "/") == 1 { print $5 }' /proc/self/mountinfo)
+    if [[ -n $left ]]; then
+        echo "still mounted, so $1 is left in place: $left" >&2
+        return 1
+    fi
+    rm -rf "$1"
 }
 trap cleanup EXIT
 

@@ -1,13 +1,28 @@
 #!/usr/bin/env bash
-# Builds the release tree in build-release/ and packs it as a .deb there.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
+# Builds the release tree in build-release/ with Debian's hardening flags and
+# packs it as a .deb there.
 #   scripts/package.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-release
 "$root/scripts/setup.sh" build package
+
+# Debian's build flags, every hardening feature on: PIE, fortify, stack
+# protector, relro and bindnow.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+flags() { dpkg-buildflags --get "$1"; }
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_FLAGS="$(flags CFLAGS) $(flags CPPFLAGS)" \
+    -DCMAKE_CXX_FLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS)" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" \
     -DHUEWICK_BUILD_TESTS=OFF -DHUEWICK_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" >/dev/null
+# CPack strips the program as strip does; Debian's tools also drop the
+# compilers' notes.
+objcopy --remove-section=.comment "$build/app/huewick"
 cd "$build"
 cpack -G DEB >/dev/null
 ls "$build"/huewick_*.deb

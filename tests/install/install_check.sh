@@ -2,10 +2,10 @@
 # Installs the build tree into a DESTDIR, as a package build would, and checks
 # what the desktop reads: the program, the desktop entry, the AppStream file
 # and the themed icons, all under one id.
-#   install_check.sh <build dir> <app id> <version>
+#   install_check.sh <build dir> <app id> <version> <source dir>
 set -euo pipefail
 
-build=$1 id=$2 version=$3
+build=$1 id=$2 version=$3 src=$4
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 dest=$scratch/root
@@ -45,8 +45,16 @@ xpath() { xmllint --xpath "$1" "$metainfo"; }
 [[ $(xpath 'string(/component/id)') == "$id" ]] || fail "metainfo id"
 [[ $(xpath 'string(/component/@type)') == desktop-application ]] || fail "component type"
 [[ $(xpath 'string(/component/launchable[@type="desktop-id"])') == "$id.desktop" ]] || fail "launchable"
+[[ $(xpath 'string(/component/project_license)') == GPL-3.0-or-later ]] || fail "project_license"
+# The releases are the changelog's entries, newest first.
+changelog=$src/packaging/changelog
 [[ $(xpath 'string(/component/releases/release[1]/@version)') == "$version" ]] || fail "release version"
-[[ $(xpath 'count(/component/releases/release)') == 1 ]] || fail "one release"
+[[ $(xpath 'count(/component/releases/release)') == $(grep -c '^huewick (' "$changelog") ]] ||
+    fail "not one release for each changelog entry"
+[[ $(xpath 'string(/component/releases/release[1]/@date)') == \
+   $(date -u -d "$(dpkg-parsechangelog -l "$changelog" -S Date)" +%F) ]] || fail "release date"
+[[ $(xpath 'count(/component/releases/release[1]/description/ul/li)') == \
+   $(dpkg-parsechangelog -l "$changelog" -S Changes | grep -c '^  \*') ]] || fail "release notes"
 [[ -n $(xpath 'string(/component/description/p[1])') ]] || fail "description"
 [[ $(xpath 'string(/component/screenshots/screenshot[@type="default"]/image)') == https://* ]] ||
     fail "screenshot"
@@ -67,8 +75,16 @@ rsvg-convert -w 28 -h 28 "$svg" -o "$scratch/svg28.png"
 differing=$(compare -metric AE "$scratch/svg28.png" "$icons/28x28/apps/$id.png" null: 2>&1 || true)
 [[ $differing == 0 ]] || fail "the SVG drawn at 28 x 28 differs from the design in $differing pixels"
 
+# The documentation Debian asks for: copyright, changelog, manual page.
+doc=$usr/share/doc/huewick
+cmp -s "$doc/copyright" "$src/packaging/copyright" || fail "copyright file"
+zcat "$doc/changelog.gz" | cmp -s - "$changelog" || fail "changelog.gz is not the changelog"
+page=$(MANWIDTH=80 man -l "$usr/share/man/man1/huewick.1.gz" 2>&1) || fail "man page"
+grep -q "huewick - find the code of a colour" <<<"$page" || fail "man page NAME"
+
 # Nothing else is installed.
 unexpected=$(cd "$dest" && find . -type f | grep -v -e "^./usr/bin/huewick$" \
+    -e "^./usr/share/doc/huewick/\(copyright\|changelog.gz\)$" -e "^./usr/share/man/man1/huewick.1.gz$" \
     -e "^./usr/share/applications/$id.desktop$" -e "^./usr/share/metainfo/$id.metainfo.xml$" \
     -e "^./usr/share/icons/hicolor/[^/]*/apps/$id.\(png\|svg\)$" || true)
 [[ -z $unexpected ]] || fail "unexpected files installed: $unexpected"

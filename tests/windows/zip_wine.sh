@@ -44,7 +44,7 @@ read -r _ functions decorations _ < <(xprop -id "$wid" _MOTIF_WM_HINTS | sed 's/
 # antialiased onto white, so the darkest pixel of the "R" must have that
 # colour's hue: much more red than green, blue between (Wine's own default
 # is blue).
-read -r ax ay < <(xwininfo -id "$wid" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
+read -r ax ay < <(window_origin "$wid")
 read -r r g b < <(import -silent -window root -crop "14x23+$((ax + 24))+$((ay + 237))" -depth 8 txt:- |
     sed -n 's/.*: (\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p' |
     awk 'NR == 1 || $1 + $2 + $3 < best { best = $1 + $2 + $3; p = $0 } END { print p }')
@@ -56,31 +56,44 @@ expect_pixel "$wid" "$swatch_x" "$swatch_y" '#00FFFF'
 click_at "$wid" "$button2_x" "$button2_y"
 expect_clipboard '#00ffff'
 
-# The system chooser; places are in its client area, in its basic form.
-dialog_click() {
-    local dx dy
-    read -r dx dy < <(xwininfo -id "$dialog" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
-    xdotool mousemove "$((dx + $1))" "$((dy + $2))" click 1
-    sleep 0.2
-}
-dialog_pixel() {
-    local dx dy
-    read -r dx dy < <(xwininfo -id "$dialog" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
-    import -silent -window root -crop "1x1+$((dx + $1))+$((dy + $2))" -depth 8 txt:- |
-        grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1 | tr a-f A-F
-}
-red_well=(19 55) yellow_well=(49 55) first_custom=(19 198) define=(131 253) add=(423 282)
+# The system's chooser, driven by its own keys, since its layout follows the
+# machine's fonts: Alt+D opens its custom part, Alt+R, Alt+G and Alt+U go to
+# its red, green and blue fields, Alt+A adds the colour to the custom wells,
+# Return confirms and Escape cancels.
 open_chooser() {
     click_at "$wid" "$button1_x" "$button1_y"
     wait_for_chooser
     sleep 0.3
 }
+chooser_keys() {
+    xdotool key --delay 100 "$@"
+    sleep 0.3
+}
+define_colour() {
+    chooser_keys alt+d
+    local field
+    for field in r g u; do
+        chooser_keys "alt+$field"
+        xdotool type --delay 50 "$1"
+        shift
+    done
+    sleep 0.3
+}
+close_chooser() {
+    chooser_keys "$1"
+    wait_for_chooser_closed
+    sleep 0.3
+}
+# How many of the chooser's pixels have the colour #RRGGBB. In its basic form
+# it shows the custom wells, and no current colour or colour graph.
+chooser_pixels() {
+    import -silent -window "$dialog" -depth 8 txt:- | grep -ci "$1" || true
+}
 
 # Confirmed: the swatch, the code and the bars follow.
 open_chooser
-dialog_click "${red_well[@]}"
-xdotool key Return
-wait_for_chooser_closed
+define_colour 255 0 0
+close_chooser Return
 expect_pixel "$wid" "$swatch_x" "$swatch_y" '#FF0000'
 click_at "$wid" "$button2_x" "$button2_y"
 expect_clipboard '#ff0000'
@@ -91,27 +104,39 @@ expect_clipboard '#ff0100'
 
 # Cancelled: nothing changes.
 open_chooser
-dialog_click "${yellow_well[@]}"
-xdotool key Escape
-wait_for_chooser_closed
-sleep 0.3
+define_colour 255 255 0
+close_chooser Escape
 expect_pixel "$wid" "$swatch_x" "$swatch_y" '#FF0100'
 click_at "$wid" "$button2_x" "$button2_y"
 expect_clipboard '#ff0100'
 
-# A custom colour defined in a cancelled run is not shown the next time.
+# A custom colour added in a cancelled run is not shown the next time. The
+# colours here are in no basic well.
 open_chooser
-[[ $(dialog_pixel "${first_custom[@]}") == '#FFFFFF' ]] || fail "a custom colour before any was defined"
-dialog_click "${define[@]}"
-dialog_click "${yellow_well[@]}"
-dialog_click "${add[@]}"
-[[ $(dialog_pixel "${first_custom[@]}") == '#FFFF00' ]] || fail "the custom colour was not added"
-xdotool key Escape
-wait_for_chooser_closed
+[[ $(chooser_pixels '#117733') == 0 ]] || fail "a custom colour before any was defined"
+define_colour 17 119 51
+shown=$(chooser_pixels '#117733')
+chooser_keys alt+a
+(( $(chooser_pixels '#117733') > shown )) || fail "the custom colour was not added"
+close_chooser Escape
 open_chooser
-[[ $(dialog_pixel "${first_custom[@]}") == '#FFFFFF' ]] || fail "the cancelled custom colour is shown"
-xdotool key Escape
-wait_for_chooser_closed
+[[ $(chooser_pixels '#117733') == 0 ]] || fail "the cancelled custom colour is shown"
+close_chooser Escape
+
+# One added in a confirmed run stays, through another confirmed run.
+open_chooser
+define_colour 51 17 119
+chooser_keys alt+a
+close_chooser Return
+expect_pixel "$wid" "$swatch_x" "$swatch_y" '#331177'
+open_chooser
+define_colour 200 100 50
+close_chooser Return
+expect_pixel "$wid" "$swatch_x" "$swatch_y" '#C86432'
+open_chooser
+(( $(chooser_pixels '#331177') > 0 )) || fail "the confirmed custom colour is not in its well"
+close_chooser Escape
+expect_pixel "$wid" "$swatch_x" "$swatch_y" '#C86432'
 
 # The window manager's close: status 0.
 wmctrl -i -c "$wid"
@@ -126,4 +151,4 @@ expect_exit 0
 wineserver -w
 after=$(state)
 [[ "$before" == "$after" ]] || fail "the session changed the prefix: $(diff <(echo "$before") <(echo "$after") | head -40)"
-echo "zip under Wine: window, caption colour, keys, copy, chooser, custom colours, exit, nothing written OK"
+echo "zip under Wine: window, caption colour, keys, copy, chooser by its keys, custom colours cancelled and confirmed, exit, nothing written OK"

@@ -8,7 +8,7 @@ start_x
 
 close_box() {
     local ax ay
-    read -r ax ay < <(xwininfo -id "$wid" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
+    read -r ax ay < <(window_origin "$wid")
     local top=$(xprop -id "$wid" _NET_FRAME_EXTENTS | sed 's/.*= //' | cut -d, -f3 | tr -d ' ')
     # Openbox puts the close button last in the title bar.
     xdotool mousemove $((ax + 383 - 8)) $((ay - top / 2)) click 1

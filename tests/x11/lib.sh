@@ -90,10 +90,15 @@ expect_exit() {
     [[ "$status" == "$want" ]] || fail "exit status $status, expected $want: $(cat "$scratch/app.log")"
 }
 
+# Where window $1's client area is on the screen: "x y".
+window_origin() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}'
+}
+
 # The colour of a pixel at client coordinates of window $1, as #RRGGBB.
 pixel() {
     local window=$1 x=$2 y=$3 ax ay
-    read -r ax ay < <(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
+    read -r ax ay < <(window_origin "$window")
     import -silent -window root -crop "1x1+$((ax + x))+$((ay + y))" -depth 8 txt:- |
         grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1 | tr a-f A-F
 }

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Huewick developers
+//
 // The main block: bring up the application, create the one window and run
 // the event loop until that window is closed.
 #include "Unit1.h"

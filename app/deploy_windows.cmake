@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
 # The Windows install tree, which the zip and the installer hold: the program
 # with Qt's libraries and MinGW's runtime beside it, the plugins it loads in
 # the folders Qt looks in beside the program, and Qt's Japanese translation.

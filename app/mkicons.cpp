@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Huewick developers
+//
 // Build-time tool: derives every icon file from the one drawn picture,
 // huewick.xpm, so the window icon, the desktop icons and the Windows icon
 // cannot drift apart.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Huewick developers
+//
 // One slider change through the window's handler, with the repaint of the
 // swatch and the code field it causes, and ColorToCode alone.
 #include "Unit1.h"

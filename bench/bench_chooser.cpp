@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Huewick developers
+//
 // From a click on the chooser button to the chooser's window being exposed
 // on the X server, for the first opening and for later ones.
 #include "Unit1.h"

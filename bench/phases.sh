@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
 # Where start-up goes: times each phase of Huewick's and the empty window's
 # start with uprobes (perf, as root) and prints the medians, in ms.
 #   bench/phases.sh [RUNS] [BUILD_DIR]

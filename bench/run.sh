@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
 # Runs every benchmark and prints its figures.
 #   bench/run.sh [--quick] [BUILD_DIR]
 # Without a build directory it builds a Release tree in build-bench first.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Huewick developers
+//
 // Start-up benchmark: runs each program N times on the current X server,
 // alternating, and reports the time from exec until its first top-level
 // window is mapped (read from the MapNotify event), then its resident

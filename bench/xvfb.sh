@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
 # Sourced by the benchmarks: a private, clean session for the programs under
 # test. bench_session SCRATCH points HOME and the runtime folder at SCRATCH,
 # starts an Xvfb of its own (its pid in x_pid) and exports its DISPLAY.

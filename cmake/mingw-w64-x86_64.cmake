@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
 # Cross-building for 64-bit Windows with Debian's MinGW-w64 (POSIX threads,
 # which Qt's std::thread and std::mutex need).
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Huewick developers
+//
 // The colour model: a colour value laid out as a Windows COLORREF
 // (0x00BBGGRR), its channels, and its text form, the colour code.
 #pragma once

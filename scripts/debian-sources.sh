@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
 # What this system's own apt sources say about its Debian release, so that no
 # script of ours names a mirror.
 #   scripts/debian-sources.sh mirror    the Debian archive's address

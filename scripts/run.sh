@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
 # Builds Huewick and opens its window. Installs only what building and
 # running need; scripts/test.sh adds the rest and reuses the same build.
 set -euo pipefail

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
 # Takes the README's screenshot: the built program under Xvfb with a window
 # manager, a colour set with the keyboard as a user would, and the window with
 # its frame saved as docs/screenshot.png.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
 # Installs the Debian packages a task needs, skipping what is already there.
 #   scripts/setup.sh build|run|test|package|bench|windows|wine ...
 set -euo pipefail

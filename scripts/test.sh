@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
 # Builds Huewick with its tests and runs them all. Every test that needs an
 # X server starts its own Xvfb; the others run on Qt's offscreen platform.
 #   scripts/test.sh [--sanitize] [ctest arguments...]

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
 # Builds Huewick for 64-bit Windows on Debian and packs it.
 #   scripts/windows.sh [--tests]
 # Qt for Windows is built once from Debian's own qt6-base source (fetched and

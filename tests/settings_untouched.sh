@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
 # Runs the chooser with a private HOME whose shared Qt settings file holds
 # another program's custom colours, and checks that the folder is unchanged.
 set -euo pipefail

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Huewick developers
+//
 // Run with QT_SCALE_FACTOR=2: the whole layout scales with the device pixel
 // ratio, so every control keeps its designed place in device-independent
 // pixels and takes twice as many device pixels.

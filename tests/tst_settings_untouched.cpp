@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Huewick developers
+//
 // Driven by settings_untouched.sh, which seeds QtProject.conf with custom
 // colours in a private HOME and checks afterwards that nothing changed.
 #include "formfixture.h"

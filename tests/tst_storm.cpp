@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Huewick developers
+//
 // A seeded storm of user actions on the real widgets, checking the window's
 // invariants after each one. HUEWICK_STORM_SEED and HUEWICK_STORM_ACTIONS
 // replay or lengthen a run.

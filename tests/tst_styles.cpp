@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Huewick developers
+//
 // In every style Qt offers, the window's bars and code field draw exactly as
 // a plain QScrollBar and QLineEdit in the same state, a focused bar shows its
 // focus once (the style's own cue, or the style's focus rectangle where it

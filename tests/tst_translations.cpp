@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Huewick developers
+//
 // Qt's own texts follow the locale, with Qt's translations loaded; the
 // window's texts and its left-to-right layout stay, whatever the locale.
 #include "adapters.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Huewick developers
+//
 // The Windows version record and icon as a Windows loader would find them:
 // the .rc generated from the project's version, compiled by MinGW's windres,
 // read back here byte by byte from the .res.

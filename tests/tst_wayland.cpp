@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Huewick developers
+//
 // Run by wayland/wayland.sh under a headless Weston: the window on Qt's native
 // Wayland platform, read back from the compositor's own screenshots.
 #include "formfixture.h"

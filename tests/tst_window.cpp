@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Huewick developers
+//
 // The main window: its layout at start, and every way a slider moves.
 #include "adapters.h"
 #include "formfixture.h"

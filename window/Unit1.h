@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Huewick developers
+//
 // The main window: a colour swatch set from three channel sliders or from
 // the colour chooser, and the colour's code with a button to copy it.
 #pragma once

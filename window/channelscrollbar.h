@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Huewick developers
+//
 // A horizontal scroll bar that takes input the way a Windows scroll-bar
 // control does, whatever the Qt style: it is a Tab stop, Left/Up step down
 // and Right/Down step up, and a click in the trough moves by one page step

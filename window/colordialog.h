@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Huewick developers
+//
 // The window's colour chooser component. It has a colour of its own, which
 // only a confirmed run changes, and sixteen custom colours that live only as
 // long as the component and take the user's changes only when a run is

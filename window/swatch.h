@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Huewick developers
+//
 // The colour swatch: a panel filled with one colour value, framed as a
 // sunken single border with a one-pixel raised bevel inside it.
 #pragma once

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
 # Installs the build tree into a DESTDIR, as a package build would, and checks
 # what the desktop reads: the program, the desktop entry, the AppStream file
 # and the themed icons, all under one id.

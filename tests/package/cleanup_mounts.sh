@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
 # A test's clean-up never deletes through a mount: a test that ends with a
 # folder still bound inside its scratch folder leaves the scratch folder in
 # place, and the bound folder's files survive.

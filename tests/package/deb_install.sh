@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
 # The .deb on a fresh Debian 12: packs the build tree with CPack, makes a new
 # minimal bookworm with debootstrap (no container engine needed), installs the
 # package there with apt as a user would, starts the installed program on an

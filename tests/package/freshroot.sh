@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
 # A fresh minimal Debian of the host's release, made by debootstrap (no
 # container engine needed), with the host's apt suites, for tests of what a
 # new machine does.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
 # The README's run command on a fresh Debian: a new minimal root made by
 # debootstrap gets the source tree and nothing else, runs scripts/run.sh
 # there (which installs what it needs, builds and opens the window) against

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
 # The Windows command on a fresh Debian: a new minimal root made by
 # debootstrap gets the tracked files of the tree and runs
 # scripts/windows.sh, which must install what it needs and pack the zip and

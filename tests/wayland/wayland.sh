@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
 # The window on native Wayland, under a headless Weston of its own: the built
 # program as a Wayland session starts it, then the in-process check that a
 # slider change reaches the swatch on screen.

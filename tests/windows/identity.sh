@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
 # The version record and icon as linked into huewick.exe: its resources are
 # read back with pefile into a .res, which tst_versionrecord checks field by
 # field and pixel by pixel, as it checks the one windres compiles.

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
 # Shared by the Wine tests: a clean Wine prefix on the private Xvfb of
 # tests/x11/lib.sh, and the Windows program in it. Source after that file.
 # shellcheck shell=bash

@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+
 """Writes the resources linked into a Windows executable as a .res file, the
 form windres writes, so that tst_versionrecord reads them back as they ship.
     pe2res.py <program.exe> <out.res>

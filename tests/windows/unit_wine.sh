@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
 # The in-process tests built for Windows, run under Wine on Qt's Windows
 # platform, beside the program's own deployed libraries from the zip, so
 # that the Windows branches (the system's chooser, the title-bar colour,

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
 # The Windows zip as a user gets it: unpacked into a clean Wine prefix on a
 # private Xvfb with the window manager of the other real-window tests, and
 # used through the mouse, the keyboard and the clipboard.

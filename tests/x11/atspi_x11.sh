@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
 # The window as a screen reader sees it, through AT-SPI (what Orca reads):
 # a frame named " Huewick" holding the controls, whose bars take a value and
 # whose copy button takes a press.

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
 # A session bus of the test's own, as every desktop session has one. Without
 # one, libdbus autolaunches a daemon where dbus-x11 is installed (writing
 # ~/.dbus and outliving the program) and not where it is missing, so a

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
 # Every ordinary way of closing the window ends the program with status 0,
 # before and after the chooser has been used.
 source "$(dirname "$0")/lib.sh"

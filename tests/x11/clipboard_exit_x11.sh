@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
 # The copied code outlives the program when a clipboard manager runs, and
 # goes with it when none does.
 source "$(dirname "$0")/lib.sh"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Huewick developers
+
 /* A minimal clipboard manager for the tests: it owns CLIPBOARD_MANAGER, and
  * on a SAVE_TARGETS request takes a copy of the clipboard's text and serves
  * it from then on, as desktop clipboard managers do when a program exits.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
 # The two commands on a real X server: copy to the X clipboard, and a colour
 # picked in the chooser's HTML field reaching swatch, code and sliders.
 source "$(dirname "$0")/lib.sh"

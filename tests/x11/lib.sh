@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
 # Shared by the real-window tests: a private Xvfb with a window manager and
 # a session bus, the program under test, and ways to look at it as a user
 # would.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
 # A whole session (sliders, chooser with a new custom colour, copy, close)
 # with HOME and every XDG folder in an empty folder leaves that folder empty,
 # and strace sees the program open no file for writing anywhere.

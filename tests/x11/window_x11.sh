@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
 # The built window on a real X server: its caption, size, frame and icon, and
 # a key press reaching the focused slider and the swatch on screen.
 source "$(dirname "$0")/lib.sh"

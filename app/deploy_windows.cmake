@@ -12,14 +12,40 @@ endforeach()
 install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
 install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
 
+# The Debian package that holds a file, and that package's version.
+function(huewick_debian_package file name_var version_var)
+    execute_process(COMMAND dpkg-query -S ${file} OUTPUT_VARIABLE owner
+        OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        get_filename_component(real ${file} REALPATH)
+        execute_process(COMMAND dpkg-query -S ${real} OUTPUT_VARIABLE owner
+            OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
+    endif()
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "No Debian package holds ${file}, so its licence is not known")
+    endif()
+    string(REGEX REPLACE "[:,].*" "" name "${owner}")
+    execute_process(COMMAND dpkg-query -W -f=\${Version} ${name} OUTPUT_VARIABLE version
+        OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set(${name_var} ${name} PARENT_SCOPE)
+    set(${version_var} ${version} PARENT_SCOPE)
+endfunction()
+
 # The compiler's runtime libraries, wherever this MinGW keeps them, without
-# their symbols (libstdc++ shrinks from 23 MB to 2).
+# their symbols (libstdc++ shrinks from 23 MB to 2), each with the copyright
+# file of the Debian package it comes from.
+set(runtime_sources "")
 foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
         OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
         message(FATAL_ERROR "MinGW's ${dll} was not found")
     endif()
+    huewick_debian_package(${path} package package_version)
+    install(FILES /usr/share/doc/${package}/copyright DESTINATION licenses/MinGW
+        RENAME ${package}.txt)
+    string(APPEND runtime_sources "  ${dll}: Debian's binary package ${package}, version "
+        "${package_version};\n    its licence: licenses/MinGW/${package}.txt\n")
     set(stripped ${CMAKE_CURRENT_BINARY_DIR}/runtime/${dll})
     add_custom_command(OUTPUT ${stripped}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/runtime
@@ -35,3 +61,26 @@ add_custom_target(huewick_runtime ALL DEPENDS ${runtime})
 find_file(HUEWICK_QT_JA qtbase_ja.qm PATHS /usr/share/qt6/translations NO_DEFAULT_PATH
     NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 install(FILES ${HUEWICK_QT_JA} DESTINATION translations)
+huewick_debian_package(${HUEWICK_QT_JA} translations translations_version)
+
+# The licences of what is shipped, and where each part's source is had.
+# scripts/windows.sh names Qt's: its Debian source version, the patches
+# applied and the licence texts and third-party notices of its tree.
+set(HUEWICK_QT_SOURCE_VERSION "" CACHE STRING "Version of Debian's qt6-base source the Qt DLLs are built from")
+set(HUEWICK_QT_NOTICES "" CACHE PATH "Qt's licence texts and third-party notices, from its source tree")
+set(HUEWICK_QT_PATCHES "" CACHE FILEPATH "The list of Debian's patches applied to Qt's source")
+if(NOT HUEWICK_QT_SOURCE_VERSION OR NOT IS_DIRECTORY "${HUEWICK_QT_NOTICES}"
+   OR NOT EXISTS "${HUEWICK_QT_PATCHES}")
+    message(FATAL_ERROR "The Windows package needs HUEWICK_QT_SOURCE_VERSION, HUEWICK_QT_NOTICES "
+                        "and HUEWICK_QT_PATCHES (scripts/windows.sh sets them)")
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSES/GPL-3.0-or-later.txt DESTINATION licenses
+    RENAME Huewick-GPL-3.0-or-later.txt)
+install(DIRECTORY ${HUEWICK_QT_NOTICES}/ DESTINATION licenses/Qt)
+file(STRINGS ${HUEWICK_QT_PATCHES} qt_patches)
+list(JOIN qt_patches "\n    " qt_patches)
+set(HUEWICK_RUNTIME_SOURCES "${runtime_sources}")
+set(HUEWICK_QT_PATCH_LIST "${qt_patches}")
+set(HUEWICK_TRANSLATIONS_VERSION "${translations_version}")
+configure_file(${PROJECT_SOURCE_DIR}/packaging/SOURCES.txt.in ${CMAKE_CURRENT_BINARY_DIR}/SOURCES.txt @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/SOURCES.txt DESTINATION licenses)

@@ -3,7 +3,7 @@
 # SPDX-FileCopyrightText: 2026 The Huewick developers
 #
 # Installs the Debian packages a task needs, skipping what is already there.
-#   scripts/setup.sh build|run|test|package|bench|windows|wine ...
+#   scripts/setup.sh build|run|test|package|bench|release|windows|wine ...
 set -euo pipefail
 
 declare -A groups=(
@@ -15,6 +15,7 @@ declare -A groups=(
     [package]="dpkg-dev file"
     [bench]="valgrind linux-perf dbus-daemon"
     [wine]="wine wine64 python3-pefile"
+    [release]="git xz-utils"
     [windows]="g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 xz-utils patch qt6-translations-l10n nsis"
 )
 

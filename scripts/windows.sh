@@ -126,6 +126,8 @@ out=$root/build-windows/win64
 "$qt/bin/qt-cmake" -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DHUEWICK_HOST_MKICONS="$host/app/mkicons" \
+    -DHUEWICK_QT_SOURCE_VERSION="$qt_version" -DHUEWICK_QT_NOTICES="$qt_home/notices" \
+    -DHUEWICK_QT_PATCHES="$qt_home/patches-applied" \
     -DHUEWICK_BUILD_TESTS=$with_tests -DHUEWICK_BUILD_BENCH=OFF "${options[@]}" >/dev/null
 cmake --build "$out"
 (cd "$out" && cpack -G ZIP -C Release >/dev/null && cpack -G NSIS -C Release >/dev/null)

@@ -50,3 +50,20 @@ start_wine_app() {
 
 # Wine's own colour chooser (the English caption: the tests run in C.UTF-8).
 chooser_name='^Color$'
+
+# What a prefix holds: its registry and the given folders under it. Wine
+# stamps every key it saves with a time, and each time a program opens a
+# window Wine's display driver re-registers the display adapter and monitor
+# under the device classes; both are Wine's own bookkeeping and are left out.
+prefix_state() {
+    local f dir
+    for f in "$WINEPREFIX"/*.reg; do
+        echo "== $(basename "$f")"
+        awk '/^\[/ { skip = ($0 ~ /^\[System\\\\CurrentControlSet\\\\Control\\\\(Class|DeviceClasses)\\\\/) }
+             !skip && !/^#time=/ { sub(/\] [0-9]+$/, "]"); print }' "$f"
+    done
+    for dir in "$@"; do
+        [[ -e $WINEPREFIX/$dir ]] && (cd "$WINEPREFIX" && find "$dir" -printf '%p %s\n' | sort)
+    done
+    return 0
+}

@@ -19,19 +19,7 @@ wine_session "$zip"
 wine reg add 'HKCU\Control Panel\Colors' /v ActiveTitle /t REG_SZ /d '200 30 90' /f >/dev/null
 wineserver -w
 
-# What the prefix holds: the registry and the user folders. Wine stamps every
-# key it saves with a time, and each time a program opens a window Wine's
-# display driver re-registers the display adapter and monitor under the
-# device classes; both are Wine's own bookkeeping and are left out.
-registry() {
-    awk '/^\[/ { skip = ($0 ~ /^\[System\\\\CurrentControlSet\\\\Control\\\\(Class|DeviceClasses)\\\\/) }
-         !skip && !/^#time=/ { sub(/\] [0-9]+$/, "]"); print }' "$1"
-}
-state() {
-    local f
-    for f in "$WINEPREFIX"/*.reg; do echo "== $(basename "$f")"; registry "$f"; done
-    (cd "$WINEPREFIX" && find drive_c/users drive_c/Huewick -printf '%p %s\n' | sort)
-}
+state() { prefix_state drive_c/users drive_c/Huewick; }
 before=$(state)
 
 start_wine_app

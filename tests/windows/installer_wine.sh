@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
+# The Windows installer as a user or an administrator runs it, in a clean
+# 64-bit Wine prefix: a silent install puts the zip's files under Program
+# Files with a Start menu entry and an uninstall entry; the entry starts the
+# program; a silent uninstall takes all of it away again.
+#   installer_wine.sh <Huewick-*-win64.exe> <Huewick-*-win64.zip>
+set -euo pipefail
+installer=$(realpath "$1")
+zip=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../x11/lib.sh"
+source "$here/lib.sh"
+
+file -b "$installer" | grep -q '^PE32+ executable (GUI) x86-64' ||
+    fail "the installer is not a 64-bit Windows program: $(file -b "$installer")"
+
+start_x
+new_prefix
+installed="drive_c/Program Files/Huewick"
+menu="drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Huewick"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Huewick'
+state() { prefix_state drive_c/users "drive_c/Program Files" drive_c/ProgramData; }
+before=$(state)
+
+# Silent install; NSIS returns before its own child processes end.
+wine "$installer" /S >"$scratch/install.log" 2>&1 || fail "install: $(cat "$scratch/install.log")"
+wineserver -w
+
+# The zip's files, and the uninstaller.
+python3 -m zipfile -e "$zip" "$scratch/unzipped"
+expected=$(cd "$scratch"/unzipped/* && find . -type f | sort)
+got=$(cd "$WINEPREFIX/$installed" && find . -type f ! -name Uninstall.exe | sort)
+[[ $got == "$expected" ]] || fail "installed files differ from the zip's: $(diff <(echo "$expected") <(echo "$got"))"
+[[ -f $WINEPREFIX/$installed/Uninstall.exe ]] || fail "no uninstaller"
+for f in huewick.exe licenses/SOURCES.txt licenses/Huewick-GPL-3.0-or-later.txt; do
+    [[ -s $WINEPREFIX/$installed/$f ]] || fail "no $f"
+done
+
+# The Start menu entry points at the installed program.
+lnk=$WINEPREFIX/$menu/Huewick.lnk
+[[ -f $lnk ]] || fail "no Start menu entry: $(cd "$WINEPREFIX" && find drive_c -name '*.lnk')"
+grep -aqi 'Program Files\\Huewick\\huewick.exe' "$lnk" || fail "the Start menu entry does not name the program"
+
+# The uninstall entry, in the 64-bit registry view.
+entry=$(wine reg query "$uninstall_key" 2>/dev/null | tr -d '\r') || fail "no uninstall entry"
+grep -q 'DisplayName.*Huewick' <<<"$entry" || fail "uninstall entry without DisplayName: $entry"
+grep -qi 'UninstallString.*Program Files\\Huewick\\Uninstall.exe' <<<"$entry" ||
+    fail "uninstall entry without the uninstaller: $entry"
+grep -qiE '^\[Software\\\\Wow6432Node\\\\.*Uninstall\\\\Huewick\]' "$WINEPREFIX/system.reg" &&
+    fail "the uninstall entry is in the 32-bit view"
+
+# Started from the Start menu entry, as a user starts it.
+start_app wine start /wait /unix "$lnk"
+[[ $(xdotool getwindowname "$wid") == " Huewick" ]] || fail "caption"
+wmctrl -i -c "$wid"
+expect_exit 0
+
+# Silent uninstall: every file, the entry and the registry are as before.
+wine "C:\\Program Files\\Huewick\\Uninstall.exe" /S >"$scratch/uninstall.log" 2>&1 ||
+    fail "uninstall: $(cat "$scratch/uninstall.log")"
+wineserver -w
+[[ ! -e $WINEPREFIX/$installed ]] || fail "left behind: $(cd "$WINEPREFIX" && find "$installed")"
+[[ ! -e $WINEPREFIX/$menu ]] || fail "the Start menu entry is left"
+wine reg query "$uninstall_key" >/dev/null 2>&1 && fail "the uninstall entry is left"
+after=$(state)
+[[ "$before" == "$after" ]] || fail "the prefix is not as before: $(diff <(echo "$before") <(echo "$after") | head -40)"
+echo "installer under Wine: 64-bit, installed, Start menu entry starts the program, uninstalled without a trace"

@@ -98,9 +98,9 @@ build_qt() {
 
 # The key covers every input of the Qt build: the source's version, the
 # cross toolchain, the options and patch filter above, the build's own
-# steps and the toolchain file.
+# steps and the toolchain file (its comments aside, which build nothing).
 key=$( { echo "$qt_version"; echo "$toolchain_versions"; printf '%s\n' "${qt_configure[@]}" "${qt_features[@]}"
-         echo "$qt_patches"; declare -f build_qt; cat "$root/cmake/mingw-w64-x86_64.cmake"; } |
+         echo "$qt_patches"; declare -f build_qt; grep -v '^[[:space:]]*#' "$root/cmake/mingw-w64-x86_64.cmake"; } |
        sha256sum | cut -c1-12)
 qt_home=$cache/qt-${qt_version%%+*}-win64-$key
 qt=$qt_home/qt

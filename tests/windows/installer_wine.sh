@@ -22,7 +22,12 @@ new_prefix
 installed="drive_c/Program Files/Huewick"
 menu="drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Huewick"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Huewick'
-state() { prefix_state drive_c/users "drive_c/Program Files" drive_c/ProgramData; }
+# NSIS's uninstaller runs from a copy of itself in Temp, which it leaves to
+# the next restart to delete; that copy is the only thing left aside.
+state() {
+    prefix_state drive_c/users "drive_c/Program Files" drive_c/ProgramData |
+        grep -v -e '/Temp/~nsu[0-9]*\.tmp' -e '^"PendingFileRenameOperations"=.*~nsu[0-9]*\.tmp'
+}
 before=$(state)
 
 # Silent install; NSIS returns before its own child processes end.
@@ -35,14 +40,14 @@ expected=$(cd "$scratch"/unzipped/* && find . -type f | sort)
 got=$(cd "$WINEPREFIX/$installed" && find . -type f ! -name Uninstall.exe | sort)
 [[ $got == "$expected" ]] || fail "installed files differ from the zip's: $(diff <(echo "$expected") <(echo "$got"))"
 [[ -f $WINEPREFIX/$installed/Uninstall.exe ]] || fail "no uninstaller"
-for f in huewick.exe licenses/SOURCES.txt licenses/Huewick-GPL-3.0-or-later.txt; do
-    [[ -s $WINEPREFIX/$installed/$f ]] || fail "no $f"
-done
+check_licences "$WINEPREFIX/$installed"
 
 # The Start menu entry points at the installed program.
 lnk=$WINEPREFIX/$menu/Huewick.lnk
 [[ -f $lnk ]] || fail "no Start menu entry: $(cd "$WINEPREFIX" && find drive_c -name '*.lnk')"
-grep -aqi 'Program Files\\Huewick\\huewick.exe' "$lnk" || fail "the Start menu entry does not name the program"
+# The link's target, its local base path.
+target=$(strings -a "$lnk" | grep -m 1 -i '^[A-Z]:\\.*\.exe$' || true)
+[[ $target == 'C:\Program Files\Huewick\huewick.exe' ]] || fail "the Start menu entry points at '$target'"
 
 # The uninstall entry, in the 64-bit registry view.
 entry=$(wine reg query "$uninstall_key" 2>/dev/null | tr -d '\r') || fail "no uninstall entry"
@@ -52,8 +57,8 @@ grep -qi 'UninstallString.*Program Files\\Huewick\\Uninstall.exe' <<<"$entry" ||
 grep -qiE '^\[Software\\\\Wow6432Node\\\\.*Uninstall\\\\Huewick\]' "$WINEPREFIX/system.reg" &&
     fail "the uninstall entry is in the 32-bit view"
 
-# Started from the Start menu entry, as a user starts it.
-start_app wine start /wait /unix "$lnk"
+# Started from the Start menu entry's target, as the shell starts it.
+start_app wine "$target"
 [[ $(xdotool getwindowname "$wid") == " Huewick" ]] || fail "caption"
 wmctrl -i -c "$wid"
 expect_exit 0

@@ -52,18 +52,42 @@ start_wine_app() {
 chooser_name='^Color$'
 
 # What a prefix holds: its registry and the given folders under it. Wine
-# stamps every key it saves with a time, and each time a program opens a
-# window Wine's display driver re-registers the display adapter and monitor
-# under the device classes; both are Wine's own bookkeeping and are left out.
+# stamps every key it saves with a time, each time a program opens a window
+# Wine's display driver re-registers the display adapter and monitor under
+# the device classes, and a restart lists the network cards anew; all that
+# is Wine's own bookkeeping and is left out.
 prefix_state() {
     local f dir
     for f in "$WINEPREFIX"/*.reg; do
         echo "== $(basename "$f")"
-        awk '/^\[/ { skip = ($0 ~ /^\[System\\\\CurrentControlSet\\\\Control\\\\(Class|DeviceClasses)\\\\/) }
+        awk '/^\[/ { skip = ($0 ~ /^\[System\\\\CurrentControlSet\\\\Control\\\\(Class|DeviceClasses)\\\\/ ||
+                                $0 ~ /^\[Software\\\\Microsoft\\\\Windows NT\\\\CurrentVersion\\\\NetworkCards/) }
              !skip && !/^#time=/ { sub(/\] [0-9]+$/, "]"); print }' "$f"
     done
     for dir in "$@"; do
         [[ -e $WINEPREFIX/$dir ]] && (cd "$WINEPREFIX" && find "$dir" -printf '%p %s\n' | sort)
     done
     return 0
+}
+
+# The licences a Windows package carries beside huewick.exe in folder $1:
+# Huewick's, Qt's with the notices of the third-party code its DLLs hold,
+# MinGW's runtime's, and the note of where each part's source is had.
+check_licences() {
+    local dir=$1/licenses f
+    cmp -s "$dir/Huewick-GPL-3.0-or-later.txt" "$(dirname "${BASH_SOURCE[0]}")/../../LICENSES/GPL-3.0-or-later.txt" ||
+        fail "no Huewick licence text"
+    for f in Qt/LICENSES/LGPL-3.0-only.txt Qt/LICENSES/GPL-3.0-only.txt MinGW/gcc-mingw-w64-x86-64-posix-runtime.txt \
+             MinGW/mingw-w64-x86-64-dev.txt SOURCES.txt; do
+        [[ -s $dir/$f ]] || fail "no licenses/$f"
+    done
+    for f in freetype harfbuzz-ng libpng libjpeg zlib pcre2 double-conversion md4c; do
+        [[ -s $dir/Qt/src/3rdparty/$f/qt_attribution.json ]] || fail "no notice of Qt's $f"
+    done
+    grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$dir/MinGW/gcc-mingw-w64-x86-64-posix-runtime.txt" ||
+        fail "no GCC runtime library exception"
+    grep -q 'winpthreads' "$dir/MinGW/mingw-w64-x86-64-dev.txt" || fail "no winpthreads licence"
+    local qt_source
+    qt_source=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+    grep -q "apt-get source qt6-base=$qt_source" "$dir/SOURCES.txt" || fail "SOURCES.txt does not say where Qt's source is"
 }

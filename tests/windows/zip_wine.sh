@@ -15,6 +15,7 @@ source "$here/../x11/lib.sh"
 source "$here/lib.sh"
 
 wine_session "$zip"
+check_licences "$app_dir"
 # A title-bar colour no default theme has, in the prefix's own settings.
 wine reg add 'HKCU\Control Panel\Colors' /v ActiveTitle /t REG_SZ /d '200 30 90' /f >/dev/null
 wineserver -w

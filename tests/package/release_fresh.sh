@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
+# The release command on a fresh Debian: a new minimal root made by
+# debootstrap gets a clone of the repository and runs scripts/release.sh,
+# which must install what it needs and make the five files of a release.
+# Qt for Windows comes from the host's cache (the same path, bound into the
+# root), which windows_build has filled: building it again here would take
+# another half hour and prove nothing new.
+#   release_fresh.sh <source dir> <Qt cache folder>
+# Needs root (or sudo) and the host's Debian mirror.
+set -euo pipefail
+src=$(cd "$1" && pwd)
+cache=$(cd "$2" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../x11/lib.sh"
+source "$here/freshroot.sh"
+
+make_root
+"${as_root[@]}" mkdir -p "$root/src" "$root$cache"
+"${as_root[@]}" git clone -q --no-hardlinks "$src" "$root/src/huewick"
+"${as_root[@]}" mount --bind "$cache" "$root$cache" && mounts+=("$root$cache")
+
+"${as_root[@]}" chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LC_ALL=C.UTF-8 \
+    HOME=/root HUEWICK_CACHE="$cache" /src/huewick/scripts/release.sh >"$scratch/release.log" 2>&1 ||
+    { tail -30 "$scratch/release.log"; fail "scripts/release.sh"; }
+grep -q "building Qt" "$scratch/release.log" && fail "Qt was built again instead of taken from the cache"
+dist=$root/src/huewick/dist
+version=1.0.0.1
+want=$(printf '%s\n' Huewick-$version-win64.exe Huewick-$version-win64.zip SHA256SUMS \
+    huewick-$version.tar.xz huewick_${version}_amd64.deb)
+[[ $(cd "$dist" && ls) == "$want" ]] || fail "dist holds: $(ls "$dist")"
+(cd "$dist" && sha256sum -c --strict SHA256SUMS) || fail "sha256sum -c"
+/usr/bin/python3 -m zipfile -l "$dist/Huewick-$version-win64.zip" | grep -q "Huewick-$version-win64/huewick.exe" ||
+    fail "no huewick.exe in the zip"
+echo "scripts/release.sh on a fresh root: the five files of a release"

@@ -203,7 +203,8 @@ private slots:
         QTest::newRow("Comments") << "Comments"
                                   << "簡単にカラーコードを調べるられます";
         QTest::newRow("LegalCopyright")
-            << "LegalCopyright" << "Copyright © 2026 The Huewick developers; GPL-3.0-or-later";
+            << "LegalCopyright"
+            << "Copyright © 2026 The Huewick developers; GPL-3.0-or-later";
         QTest::newRow("InternalName") << "InternalName"
                                       << "";
         QTest::newRow("LegalTrademarks") << "LegalTrademarks"

@@ -49,9 +49,10 @@ click_at "$wid" "$button2_x" "$button2_y"
 expect_clipboard '#00ffff'
 
 # The system's chooser, driven by its own keys, since its layout follows the
-# machine's fonts: Alt+D opens its custom part, Alt+R, Alt+G and Alt+U go to
-# its red, green and blue fields, Alt+A adds the colour to the custom wells,
-# Return confirms and Escape cancels.
+# machine's fonts: Alt+D opens its custom part, Alt+R goes to its red field
+# and Tab on to green and blue (Wine's blue field shares its mnemonic with
+# the basic colours), Alt+A adds the colour to the custom wells, Return
+# confirms and Escape cancels.
 open_chooser() {
     click_at "$wid" "$button1_x" "$button1_y"
     wait_for_chooser
@@ -62,13 +63,12 @@ chooser_keys() {
     sleep 0.3
 }
 define_colour() {
-    chooser_keys alt+d
-    local field
-    for field in r g u; do
-        chooser_keys "alt+$field"
-        xdotool type --delay 50 "$1"
-        shift
-    done
+    chooser_keys alt+d alt+r
+    xdotool type --delay 50 "$1"
+    chooser_keys Tab
+    xdotool type --delay 50 "$2"
+    chooser_keys Tab
+    xdotool type --delay 50 "$3"
     sleep 0.3
 }
 close_chooser() {

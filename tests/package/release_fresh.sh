@@ -32,6 +32,6 @@ want=$(printf '%s\n' Huewick-$version-win64.exe Huewick-$version-win64.zip SHA25
     huewick-$version.tar.xz huewick_${version}_amd64.deb)
 [[ $(cd "$dist" && ls) == "$want" ]] || fail "dist holds: $(ls "$dist")"
 (cd "$dist" && sha256sum -c --strict SHA256SUMS) || fail "sha256sum -c"
-/usr/bin/python3 -m zipfile -l "$dist/Huewick-$version-win64.zip" | grep -q "Huewick-$version-win64/huewick.exe" ||
-    fail "no huewick.exe in the zip"
+listing=$(/usr/bin/python3 -m zipfile -l "$dist/Huewick-$version-win64.zip")
+grep -q "Huewick-$version-win64/huewick.exe" <<<"$listing" || fail "no huewick.exe in the zip"
 echo "scripts/release.sh on a fresh root: the five files of a release"

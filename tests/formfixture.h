@@ -247,7 +247,9 @@ inline void whenChooserRuns(std::function<void(OpenChooser &)> action)
         poll->deleteLater();
         action(open);
 
-        auto *watch = new QTimer;
+        // Owned by the application, so that a watch still running when the
+        // test ends goes with it.
+        auto *watch = new QTimer(QCoreApplication::instance());
         watch->setInterval(50);
         const QDeadlineTimer deadline(10000);
         QObject::connect(watch, &QTimer::timeout, watch, [watch, open, deadline] {

@@ -23,8 +23,11 @@ cache=${HUEWICK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/huewick}
 # rcc generate its code.
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 
-# What configure is told, and which of Debian's patches are applied.
-qt_configure=(-release -qt-host-path /usr -nomake examples -nomake tests)
+# What configure is told, and which of Debian's patches are applied. Only
+# what huewick.exe and its Wine tests use is built: the Windows platform and
+# Vista style plugins, Core, Gui, Widgets and Test, and optimised for size,
+# since the DLLs are what a download carries.
+qt_configure=(-release -optimize-size -qt-host-path /usr -nomake examples -nomake tests)
 qt_features=(
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
@@ -32,8 +35,24 @@ qt_features=(
     -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_tabletevent=OFF
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF
     -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
-    -DFEATURE_testlib=ON -DINPUT_freetype=qt -DINPUT_harfbuzz=qt -DFEATURE_system_zlib=OFF
-    -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
+    -DFEATURE_testlib=ON -DINPUT_harfbuzz=qt -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF
+    # Windows draws text with its own font engines: no FreeType, and so no
+    # offscreen platform; no Direct2D platform, no JPEG or GIF plugins.
+    -DFEATURE_freetype=OFF -DFEATURE_direct2d=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
+    # Gui and Widgets parts that no window of the program, Qt's message box or
+    # Qt's own chooser uses.
+    -DFEATURE_movie=OFF -DFEATURE_pdf=OFF -DFEATURE_textodfwriter=OFF
+    -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF
+    -DFEATURE_sessionmanager=OFF -DFEATURE_systemtrayicon=OFF -DFEATURE_undocommand=OFF
+    -DFEATURE_undostack=OFF -DFEATURE_undogroup=OFF -DFEATURE_undoview=OFF
+    -DFEATURE_graphicsview=OFF -DFEATURE_filedialog=OFF -DFEATURE_fscompleter=OFF
+    -DFEATURE_filesystemmodel=OFF -DFEATURE_fontdialog=OFF -DFEATURE_wizard=OFF
+    -DFEATURE_mdiarea=OFF -DFEATURE_calendarwidget=OFF -DFEATURE_datetimeedit=OFF
+    -DFEATURE_columnview=OFF -DFEATURE_treewidget=OFF -DFEATURE_tablewidget=OFF
+    -DFEATURE_datawidgetmapper=OFF -DFEATURE_fontcombobox=OFF -DFEATURE_lcdnumber=OFF
+    -DFEATURE_dial=OFF -DFEATURE_keysequenceedit=OFF -DFEATURE_commandlinkbutton=OFF
+    -DFEATURE_splashscreen=OFF -DFEATURE_errormessage=OFF -DFEATURE_progressdialog=OFF
+    -DFEATURE_inputdialog=OFF -DFEATURE_toolbox=OFF -DFEATURE_textbrowser=OFF
 )
 # Debian's upstream fixes, the security ones among them; its other patches
 # are for its Linux build.
@@ -42,11 +61,13 @@ qt_patches='^(cve-|upstream_)'
 toolchain_versions=$(dpkg-query -W -f='${Package} ${Version}\n' g++-mingw-w64-x86-64-posix \
     gcc-mingw-w64-x86-64-posix-runtime binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev)
 
-build_qt() {
-    echo "windows: building Qt $qt_version for Windows into $qt (once; about 30 minutes on 2 cores)"
-    rm -rf "$qt_home"
-    mkdir -p "$qt_home/apt/lists/partial" "$qt_home/apt/cache/archives/partial" "$qt_home/src"
-
+# Debian's source package of qt6-base (.dsc, orig and debian tarballs) is
+# kept beside the build: a release ships it with the DLLs built from it, as
+# the LGPL asks, and Debian's archive drops a version once it is superseded.
+fetch_qt_source() {
+    local source=$qt_home/source
+    rm -rf "$qt_home/apt" "$source.part"
+    mkdir -p "$qt_home/apt/lists/partial" "$qt_home/apt/cache/archives/partial" "$source.part"
     # A private apt state: the system's own release entries as deb-src, so
     # the system's apt configuration is left as it is. apt checks the
     # index's signature and the files' hashes.
@@ -55,11 +76,19 @@ build_qt() {
                -o Dir::State::Lists="$qt_home/apt/lists" -o Dir::Cache="$qt_home/apt/cache"
                -o APT::Sandbox::User=root)
     apt-get "${apt[@]}" -qq update
-    (cd "$qt_home/src" && apt-get "${apt[@]}" -qq source --download-only "qt6-base=$qt_version")
+    (cd "$source.part" && apt-get "${apt[@]}" -qq source --download-only "qt6-base=$qt_version")
+    "$root/scripts/dsc-check.sh" "$source.part/qt6-base_$qt_version.dsc"
+    rm -rf "$qt_home/apt" "$source"
+    mv "$source.part" "$source"
+}
 
+build_qt() {
+    echo "windows: building Qt $qt_version for Windows into $qt (once; docs/windows.md says how long it takes)"
+    rm -rf "$qt" "$qt_home/build" "$qt_home/src" "$qt_home/notices" "$qt_home/patches-applied"
     local src=$qt_home/src
-    tar -C "$src" -xf "$src"/qt6-base_*.orig.tar.xz
-    tar -C "$src" -xf "$src"/qt6-base_*.debian.tar.xz
+    mkdir -p "$src"
+    tar -C "$src" -xf "$qt_home"/source/qt6-base_*.orig.tar.xz
+    tar -C "$src" -xf "$qt_home"/source/qt6-base_*.debian.tar.xz
     local tree
     tree=$(find "$src" -maxdepth 1 -type d -name 'qtbase-everywhere-src-*' | head -1)
     local patch applied=0
@@ -79,7 +108,9 @@ build_qt() {
         "$tree/configure" -prefix "$qt" "${qt_configure[@]}" -- \
             -DCMAKE_TOOLCHAIN_FILE="$qt_home/toolchain.cmake" "${qt_features[@]}" >"$qt_home/configure.log" 2>&1) ||
         { tail -40 "$qt_home/configure.log"; exit 1; }
+    local started=$SECONDS
     cmake --build "$qt_home/build" --parallel "$(nproc)"
+    echo "windows: Qt built in $(( (SECONDS - started) / 60 )) min $(( (SECONDS - started) % 60 )) s"
     cmake --install "$qt_home/build" >/dev/null
     # What is shipped is stripped; the import libraries keep their symbols.
     find "$qt" -name '*.dll' -exec $triple-strip --strip-unneeded {} +
@@ -108,6 +139,8 @@ qt=$qt_home/qt
 mkdir -p "$cache"
 exec 9>"$cache/qt-build.lock"
 flock 9
+[[ -f $qt_home/source/qt6-base_$qt_version.dsc ]] || fetch_qt_source
+"$root/scripts/dsc-check.sh" "$qt_home/source/qt6-base_$qt_version.dsc"
 [[ -f $qt_home/complete ]] || build_qt
 flock -u 9
 echo "windows: Qt for Windows in $qt"

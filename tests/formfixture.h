@@ -86,11 +86,16 @@ struct FormFixture
     }
 };
 
-// Where a part of a scroll bar is drawn, in the bar's coordinates.
+// Where a part of a scroll bar is drawn, in the bar's coordinates, from the
+// option QScrollBar itself gives its style. Styles derived from KDE's (Adwaita
+// among them) read the orientation from State_Horizontal alone; without it
+// they lay a horizontal bar out as a vertical one.
 inline QRect subControlRect(QScrollBar *bar, QStyle::SubControl part)
 {
     QStyleOptionSlider option;
     option.initFrom(bar);
+    if (bar->orientation() == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal;
     option.subControls = QStyle::SC_All;
     option.orientation = bar->orientation();
     option.minimum = bar->minimum();

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Huewick developers
 //
-// In every style Qt offers, the window's bars and code field draw exactly as
+// In Qt's own styles and the third-party ones a Debian desktop commonly has
+// (a known set, the same on every machine), the window's bars and code field draw exactly as
 // a plain QScrollBar and QLineEdit in the same state, a focused bar shows its
 // focus once (the style's own cue, or the style's focus rectangle where it
 // has none), and a trough click steps by one. The suite runs at several
@@ -85,6 +86,25 @@ void expectSamePicture(QWidget *ours, QWidget *twin, bool focused)
     QVERIFY2(mine == plain, difference(mine, plain).constData());
 }
 
+// The styles under test, by name, whatever else the machine has installed:
+// Qt's own, and adwaita-qt6's and qt6ct's, which scripts/setup.sh installs.
+QStringList testedStyles()
+{
+#ifdef Q_OS_WIN
+    return {QStringLiteral("windowsvista"), QStringLiteral("Windows"), QStringLiteral("Fusion")};
+#else
+    return {QStringLiteral("Fusion"),
+            QStringLiteral("Windows"),
+            QStringLiteral("Adwaita"),
+            QStringLiteral("Adwaita-Dark"),
+            QStringLiteral("Adwaita-HighContrast"),
+            QStringLiteral("Adwaita-HighContrastInverse"),
+            QStringLiteral("HighContrast"),
+            QStringLiteral("HighContrastInverse"),
+            QStringLiteral("qt6ct-style")};
+#endif
+}
+
 } // namespace
 
 class TestStyles : public QObject
@@ -94,6 +114,8 @@ class TestStyles : public QObject
 
     void useStyle(const QString &key)
     {
+        QVERIFY2(QStyleFactory::keys().contains(key),
+                 qPrintable(key + QLatin1String(" is not installed")));
         QApplication::setStyle(key);
         QVERIFY(f.open());
     }
@@ -120,12 +142,20 @@ private slots:
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("."))); }
     void cleanup() { f.close(); }
 
+    void stylesInstalled()
+    {
+        const QStringList installed = QStyleFactory::keys();
+        for (const QString &style : testedStyles())
+            QVERIFY2(installed.contains(style),
+                     qPrintable(style + QLatin1String(" is not installed")));
+    }
+
     void scaleFactor()
     {
         // The registration says what it runs at; a test of 1.5 that ran at 1 proves nothing.
         const QByteArray wanted = qgetenv("QT_SCALE_FACTOR");
         QVERIFY(!wanted.isEmpty());
-        useStyle(QStyleFactory::keys().constFirst());
+        useStyle(testedStyles().constFirst());
         QCOMPARE(f.form->devicePixelRatioF(), wanted.toDouble());
     }
 
@@ -134,7 +164,7 @@ private slots:
         QTest::addColumn<QString>("style");
         QTest::addColumn<int>("value");
         QTest::addColumn<bool>("enabled");
-        for (const QString &style : QStyleFactory::keys()) {
+        for (const QString &style : testedStyles()) {
             for (int value : {0, 1, 128, 254, 255})
                 QTest::newRow(qPrintable(style + QLatin1String(" at ") + QString::number(value)))
                     << style << value << true;
@@ -160,7 +190,7 @@ private slots:
     void styles_data()
     {
         QTest::addColumn<QString>("style");
-        for (const QString &style : QStyleFactory::keys())
+        for (const QString &style : testedStyles())
             QTest::newRow(qPrintable(style)) << style;
     }
 
@@ -218,7 +248,7 @@ private slots:
         QTest::addColumn<QString>("style");
         QTest::addColumn<bool>("focused");
         QTest::addColumn<bool>("selected");
-        for (const QString &style : QStyleFactory::keys()) {
+        for (const QString &style : testedStyles()) {
             QTest::newRow(qPrintable(style)) << style << false << false;
             QTest::newRow(qPrintable(style + QLatin1String(" focused"))) << style << true << false;
             QTest::newRow(qPrintable(style + QLatin1String(" copied"))) << style << true << true;
@@ -247,6 +277,53 @@ private slots:
         }
 
         expectSamePicture(edit, twin, focused);
+    }
+
+    // A newly set text shows from its first character, as a native edit
+    // shows it: where a style's frame leaves too little room (Adwaita's), the
+    // end is cut, not the start.
+    void codeShowsFromItsStart_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<bool>("changed");
+        for (const QString &style : testedStyles()) {
+            QTest::newRow(qPrintable(style + QLatin1String(" at start"))) << style << false;
+            QTest::newRow(qPrintable(style + QLatin1String(" after a change"))) << style << true;
+        }
+    }
+
+    void codeShowsFromItsStart()
+    {
+        QFETCH(QString, style);
+        QFETCH(bool, changed);
+        useStyle(style);
+        if (changed)
+            f.bar(0)->setValue(254);
+        QLineEdit *edit = f.ui().Edit1;
+        QCOMPARE(edit->cursorPosition(), 0);
+        // Fields like ours holding nothing, and only the first character,
+        // which fits in any style: where they differ is that character.
+        auto twin = [&](const QString &text) {
+            auto *field = new QLineEdit(f.form.get());
+            field->setFont(edit->font());
+            field->setPalette(edit->palette());
+            field->setReadOnly(true);
+            field->setText(text);
+            field->setGeometry(edit->geometry());
+            field->show();
+            return picture(field);
+        };
+        const QImage empty = twin(QString()), first = twin(edit->text().left(1)),
+                     mine = picture(edit);
+        int end = -1;
+        for (int x = 0; x < first.width(); ++x)
+            for (int y = 0; y < first.height(); ++y)
+                if (first.pixel(x, y) != empty.pixel(x, y))
+                    end = x;
+        QVERIFY(end > 0);
+        const QRect cell(0, 0, end + 1, first.height());
+        QVERIFY2(mine.copy(cell) == first.copy(cell),
+                 difference(mine.copy(cell), first.copy(cell)).constData());
     }
 
     // The style is asked for one focus frame on a focused bar, whether it
@@ -280,8 +357,6 @@ private slots:
     // the window's white it would vanish.
     void classicTroughIsNotTheWindowsWhite()
     {
-        if (!QStyleFactory::keys().contains(QStringLiteral("Windows")))
-            QSKIP("no classic style here");
         useStyle(QStringLiteral("Windows"));
         ChannelScrollBar *bar = f.bar(0);
         bar->setValue(128);

@@ -170,9 +170,13 @@ void TestWindow::captionColourOnTexts()
     const Ui::TForm1 &ui = f.ui();
     for (QWidget *w : std::initializer_list<QWidget *>{ui.Label1, ui.Label2, ui.Label3})
         QCOMPARE(w->palette().color(QPalette::WindowText), caption);
-    QCOMPARE(ui.Button1->palette().color(QPalette::ButtonText), caption);
-    QCOMPARE(ui.Button2->palette().color(QPalette::ButtonText), caption);
     QCOMPARE(ui.Edit1->palette().color(QPalette::Text), caption);
+    // The buttons' captions are the desktop's button text, as system push
+    // buttons draw theirs.
+    const QColor buttonText = QApplication::palette(ui.Button1).color(QPalette::ButtonText);
+    QVERIFY(buttonText != caption);
+    QCOMPARE(ui.Button1->palette().color(QPalette::ButtonText), buttonText);
+    QCOMPARE(ui.Button2->palette().color(QPalette::ButtonText), buttonText);
     // The rest of the palette still follows the window.
     QCOMPARE(ui.Label1->palette().color(QPalette::Window), QColor(Qt::white));
 }

@@ -10,6 +10,7 @@
 #include "ui_Unit1.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 
 TForm1 *Form1 = nullptr;
 
@@ -52,26 +53,64 @@ TForm1::TForm1(QWidget *parent)
     setFixedSize(size());
     move(244, 179);
 
-    QPalette background = palette();
-    background.setColor(QPalette::Window, Qt::white);
-    setPalette(background);
     setAutoFillBackground(true);
-
-    const QColor caption = adapters::activeCaptionColor(palette());
-    for (QWidget *widget : std::initializer_list<QWidget *>{
-             m_ui->Label1, m_ui->Label2, m_ui->Label3, m_ui->Button1, m_ui->Edit1, m_ui->Button2}) {
-        QPalette text = widget->palette();
-        for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-            text.setColor(role, caption);
-        widget->setPalette(text);
-    }
+    applyDesignColours();
 
     // The letters and the code field size themselves to their font.
     for (QWidget *label : {m_ui->Label1, m_ui->Label2, m_ui->Label3})
         label->resize(label->sizeHint());
     m_ui->Edit1->resize(m_ui->Edit1->width(), m_ui->Edit1->sizeHint().height());
 
+    m_ui->Edit1->setCursorPosition(0);
     m_ui->ScrollBar1->setFocus();
+}
+
+void TForm1::applyDesignColours()
+{
+    // Only the roles the design sets are set, over whatever the desktop
+    // gives, so a later change of the desktop's palette or style lands on
+    // the same result as a fresh start in it.
+    const QPalette desktop = QApplication::palette(this);
+    auto withRole = [](QPalette::ColorRole role, const QColor &colour) {
+        QPalette palette;
+        palette.setResolveMask(0);
+        palette.setColor(role, colour);
+        return palette;
+    };
+    setPalette(withRole(QPalette::Window, Qt::white));
+
+    // The letters and the code field take the title bar's colour where it
+    // stays legible on their face. The buttons draw their captions in the
+    // desktop's button text, as the system's push buttons do whatever
+    // colour their font is given.
+    const QColor caption = adapters::activeCaptionColor(desktop);
+    const QColor letters = adapters::captionTextColor(caption, Qt::white, Qt::black);
+    for (QWidget *label : {m_ui->Label1, m_ui->Label2, m_ui->Label3})
+        label->setPalette(withRole(QPalette::WindowText, letters));
+    m_ui->Edit1->setPalette(withRole(
+        QPalette::Text,
+        adapters::captionTextColor(caption, desktop.color(QPalette::Active, QPalette::Base),
+                                   desktop.color(QPalette::Active, QPalette::Text))));
+    for (ChannelScrollBar *bar : {m_ui->ScrollBar1, m_ui->ScrollBar2, m_ui->ScrollBar3})
+        bar->followApplication();
+}
+
+bool TForm1::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // A new palette reaches a window only as ApplicationPaletteChange, which
+    // QWidget passes on to no changeEvent. A new style re-polishes every
+    // widget before this window hears of it.
+    switch (event->type()) {
+    case QEvent::ApplicationPaletteChange:
+    case QEvent::StyleChange:
+    case QEvent::ThemeChange:
+        applyDesignColours();
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 TForm1::~TForm1()
@@ -92,6 +131,9 @@ void TForm1::ScrollBar1Change()
 void TForm1::UpdateColorCode()
 {
     m_ui->Edit1->setText(colour::ColorToCode(m_ui->Panel1->color()).toLower());
+    // A native edit shows new text from its start: where a style's padding
+    // leaves too little room, the end is cut, not the "#".
+    m_ui->Edit1->setCursorPosition(0);
 }
 
 void TForm1::Button1Click()

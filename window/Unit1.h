@@ -25,6 +25,9 @@ public:
     const Ui::TForm1 &ui() const { return *m_ui; }
     ColorDialog *colorDialog() const { return ColorDialog1; }
 
+protected:
+    bool event(QEvent *event) override;
+
 private slots:
     // Bound by name in Unit1.ui.
     void ScrollBar1Change();
@@ -33,6 +36,8 @@ private slots:
 
 private:
     void UpdateColorCode();
+    // The design's colours over the desktop's current palette and style.
+    void applyDesignColours();
 
     std::unique_ptr<Ui::TForm1> m_ui;
     ColorDialog *ColorDialog1;

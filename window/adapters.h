@@ -49,6 +49,15 @@ QTranslator *installQtTranslations();
 // otherwise the palette's highlight colour.
 QColor activeCaptionColor(const QPalette &palette);
 
+// WCAG 2's contrast ratio of two colours, from 1 (the same) to 21.
+double contrastRatio(const QColor &a, const QColor &b);
+
+// The colour for text in the caption colour on a face: the caption colour
+// while it stands out from the face at least as much as it does on white in
+// Windows' default colours (2:1), else the face's own text colour. Dark and
+// mid-grey schemes would otherwise leave the text all but invisible.
+QColor captionTextColor(const QColor &caption, const QColor &face, const QColor &faceText);
+
 // Reports a failure the way the application object does: a message box
 // with the error's text, after which the event loop goes on.
 void showException(QWidget *owner, const QString &message);

@@ -64,12 +64,19 @@ QStyle *ChannelScrollBar::sharedStyle()
 {
     // Owned by the application, since widgets do not own a style set on
     // them. The base is a fresh instance of the application's style, as a
-    // proxy owns its base; a new one is made when the application's style
-    // changes, and the old one stays for the bars that still use it.
+    // proxy owns its base. When the application's style is replaced, the
+    // bars are given the new one (TForm1 sees to it) and the old one goes.
+    static QPointer<QStyle> over;
     static QPointer<QProxyStyle> style;
-    const QString current = qApp->style()->name();
-    if (!style || style->baseStyle()->name() != current) {
-        style = static_cast<QProxyStyle *>(withPagingTrough(QStyleFactory::create(current)));
+    if (!style || over != qApp->style()) {
+        if (style)
+            style->deleteLater();
+        over = qApp->style();
+        // A style made without the factory has no name; a proxy without a
+        // base takes the desktop's style.
+        const QString name = over->name();
+        style = static_cast<QProxyStyle *>(
+            withPagingTrough(name.isEmpty() ? nullptr : QStyleFactory::create(name)));
         style->setParent(qApp);
     }
     return style;
@@ -83,24 +90,18 @@ QStyle *ChannelScrollBar::withPagingTrough(QStyle *base)
 ChannelScrollBar::ChannelScrollBar(QWidget *parent) : QScrollBar(Qt::Horizontal, parent)
 {
     setFocusPolicy(Qt::StrongFocus);
-    setStyle(sharedStyle());
-    keepApplicationPalette();
+    followApplication();
 }
 
-void ChannelScrollBar::keepApplicationPalette()
+void ChannelScrollBar::followApplication()
 {
-    // Every role its own, so that none is taken from the parent.
+    setStyle(sharedStyle());
+    // Every role its own, so that none is taken from the parent. A bar so
+    // set is told of no later change of the application's palette: the
+    // window calls this again then.
     QPalette own = QApplication::palette(this);
     own.setResolveMask(~QPalette::ResolveMask(0));
     setPalette(own);
-}
-
-void ChannelScrollBar::changeEvent(QEvent *event)
-{
-    // A desktop's change of colours (a dark theme, say) reaches the bars too.
-    if (event->type() == QEvent::ApplicationPaletteChange)
-        keepApplicationPalette();
-    QScrollBar::changeEvent(event);
 }
 
 void ChannelScrollBar::keyPressEvent(QKeyEvent *event)

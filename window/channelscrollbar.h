@@ -26,10 +26,10 @@ public:
     // use, owned by the application.
     static QStyle *sharedStyle();
 
+    // Takes the application's current palette and style again; the window
+    // calls it when the desktop changes either.
+    void followApplication();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void changeEvent(QEvent *event) override;
-
-private:
-    void keepApplicationPalette();
 };

@@ -54,18 +54,13 @@ TForm1::TForm1(QWidget *parent)
     move(244, 179);
 
     setAutoFillBackground(true);
-    applyDesignColours();
-
-    // The letters and the code field size themselves to their font.
-    for (QWidget *label : {m_ui->Label1, m_ui->Label2, m_ui->Label3})
-        label->resize(label->sizeHint());
-    m_ui->Edit1->resize(m_ui->Edit1->width(), m_ui->Edit1->sizeHint().height());
+    followDesktop();
 
     m_ui->Edit1->setCursorPosition(0);
     m_ui->ScrollBar1->setFocus();
 }
 
-void TForm1::applyDesignColours()
+void TForm1::followDesktop()
 {
     // Only the roles the design sets are set, over whatever the desktop
     // gives, so a later change of the desktop's palette or style lands on
@@ -78,6 +73,12 @@ void TForm1::applyDesignColours()
         return palette;
     };
     setPalette(withRole(QPalette::Window, Qt::white));
+    // A platform theme may hand every widget the scheme's whole palette on a
+    // live change (qt6ct 0.7 does), which would hide the form's white behind
+    // the buttons and the swatch: those take the window's palette again.
+    for (QWidget *plain :
+         std::initializer_list<QWidget *>{m_ui->Button1, m_ui->Button2, m_ui->Panel1})
+        plain->setPalette(QPalette());
 
     // The letters and the code field take the title bar's colour where it
     // stays legible on their face. The buttons draw their captions in the
@@ -93,6 +94,12 @@ void TForm1::applyDesignColours()
                                    desktop.color(QPalette::Active, QPalette::Text))));
     for (ChannelScrollBar *bar : {m_ui->ScrollBar1, m_ui->ScrollBar2, m_ui->ScrollBar3})
         bar->followApplication();
+
+    // The letters and the code field size themselves to their font, and the
+    // field's height to the style's frame.
+    for (QWidget *label : {m_ui->Label1, m_ui->Label2, m_ui->Label3})
+        label->resize(label->sizeHint());
+    m_ui->Edit1->resize(m_ui->Edit1->width(), m_ui->Edit1->sizeHint().height());
 }
 
 bool TForm1::event(QEvent *event)
@@ -105,7 +112,7 @@ bool TForm1::event(QEvent *event)
     case QEvent::ApplicationPaletteChange:
     case QEvent::StyleChange:
     case QEvent::ThemeChange:
-        applyDesignColours();
+        followDesktop();
         break;
     default:
         break;

@@ -36,8 +36,9 @@ private slots:
 
 private:
     void UpdateColorCode();
-    // The design's colours over the desktop's current palette and style.
-    void applyDesignColours();
+    // The design's colours and sizes over the desktop's current palette,
+    // style and fonts.
+    void followDesktop();
 
     std::unique_ptr<Ui::TForm1> m_ui;
     ColorDialog *ColorDialog1;

@@ -26,8 +26,9 @@ fail() {
     exit 1
 }
 
+source "$(dirname "$0")/../environment.sh"
+private_environment "$runtime/home"
 export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=huewick-test
-unset DISPLAY QT_QPA_PLATFORM
 source "$(dirname "$0")/../x11/bus.sh"
 start_session_bus "$runtime/bus.log"
 # --debug offers the screenshot protocol the in-process test reads pixels with.

@@ -34,11 +34,10 @@ remove_unless_mounted() {
 }
 trap cleanup EXIT
 
-# A private home keeps the window manager's and Qt's files out of the user's.
-export HOME=$scratch/home XDG_RUNTIME_DIR=$scratch/run
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+# A private home keeps the window manager's and Qt's files out of the user's,
+# and none of the caller's desktop settings reach the program.
+source "$(dirname "${BASH_SOURCE[0]}")/../environment.sh"
+private_environment "$scratch/home"
 export LC_ALL=C.UTF-8
 
 start_x() {

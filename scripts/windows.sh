@@ -37,8 +37,9 @@ qt_features=(
     -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
     -DFEATURE_testlib=ON -DINPUT_harfbuzz=qt -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF
     # Windows draws text with its own font engines: no FreeType, and so no
-    # offscreen platform; no Direct2D platform, no JPEG or GIF plugins.
-    -DFEATURE_freetype=OFF -DFEATURE_direct2d=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
+    # offscreen platform; no JPEG or GIF plugins. Direct2D stays: Qt 6.4
+    # builds its DirectWrite font database only with it.
+    -DFEATURE_freetype=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
     # Gui and Widgets parts that no window of the program, Qt's message box or
     # Qt's own chooser uses.
     -DFEATURE_movie=OFF -DFEATURE_pdf=OFF -DFEATURE_textodfwriter=OFF

@@ -51,6 +51,9 @@ private slots:
     void accessibleWindow();
     void accessibleNames_data();
     void accessibleNames();
+    void accessibleCodeText_data();
+    void accessibleCodeText();
+    void accessibleCodeSelection();
 
     void barsCompose_data();
     void barsCompose();
@@ -302,6 +305,112 @@ void TestWindow::accessibleNames()
     QVERIFY(a);
     QCOMPARE(a->text(QAccessible::Name), accessibleName);
     QCOMPARE(a->text(QAccessible::Description), description);
+}
+
+// What a screen reader asks of the code field, the way Orca asks it: by
+// line, word, sentence or character at, before and after an offset (-1 is
+// the end, -2 the cursor), each answered whole and at once.
+void TestWindow::accessibleCodeText_data()
+{
+    QTest::addColumn<bool>("placeholder");
+    QTest::addColumn<int>("where"); // -1 before, 0 at, 1 after
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("boundary");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    const QString code = QStringLiteral("#feffff"), placeholder = QStringLiteral("color code");
+    const int line = QAccessible::LineBoundary, word = QAccessible::WordBoundary,
+              sentence = QAccessible::SentenceBoundary, character = QAccessible::CharBoundary,
+              paragraph = QAccessible::ParagraphBoundary;
+    QTest::newRow("line at start") << false << 0 << 0 << line << code << 0 << 7;
+    QTest::newRow("line at the end") << false << 0 << 7 << line << code << 0 << 7;
+    QTest::newRow("line at the cursor") << false << 0 << -2 << line << code << 0 << 7;
+    QTest::newRow("paragraph at -1") << false << 0 << -1 << paragraph << code << 0 << 7;
+    QTest::newRow("sentence at the end") << false << 0 << 7 << sentence << code << 0 << 7;
+    QTest::newRow("word at start") << false << 0 << 0 << word << code << 0 << 7;
+    QTest::newRow("word inside") << false << 0 << 4 << word << code << 0 << 7;
+    QTest::newRow("word at the end") << false << 0 << 7 << word << code << 0 << 7;
+    QTest::newRow("last character")
+        << false << 0 << 6 << character << QStringLiteral("f") << 6 << 7;
+    QTest::newRow("no character at the end")
+        << false << 0 << 7 << character << QString() << -1 << -1;
+    QTest::newRow("character before the end")
+        << false << -1 << 7 << character << QStringLiteral("f") << 6 << 7;
+    QTest::newRow("no line before") << false << -1 << 3 << line << QString() << -1 << -1;
+    QTest::newRow("no line after") << false << 1 << 3 << line << QString() << -1 << -1;
+    QTest::newRow("no word after") << false << 1 << 0 << word << QString() << -1 << -1;
+    QTest::newRow("past the end") << false << 0 << 8 << line << QString() << -1 << -1;
+    QTest::newRow("placeholder line") << true << 0 << 0 << line << placeholder << 0 << 10;
+    QTest::newRow("placeholder first word")
+        << true << 0 << 2 << word << QStringLiteral("color ") << 0 << 6;
+    QTest::newRow("placeholder at the blank")
+        << true << 0 << 5 << word << QStringLiteral("color ") << 0 << 6;
+    QTest::newRow("placeholder second word")
+        << true << 0 << 6 << word << QStringLiteral("code") << 6 << 10;
+    QTest::newRow("placeholder last word at the end")
+        << true << 0 << 10 << word << QStringLiteral("code") << 6 << 10;
+    QTest::newRow("placeholder word after")
+        << true << 1 << 1 << word << QStringLiteral("code") << 6 << 10;
+    QTest::newRow("placeholder word before")
+        << true << -1 << 7 << word << QStringLiteral("color ") << 0 << 6;
+}
+
+void TestWindow::accessibleCodeText()
+{
+    QFETCH(bool, placeholder);
+    QFETCH(int, where);
+    QFETCH(int, offset);
+    QFETCH(int, boundary);
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    if (!placeholder)
+        f.bar(0)->setValue(254);
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(f.ui().Edit1);
+    QVERIFY(field && field->textInterface());
+    QAccessibleTextInterface *t = field->textInterface();
+    QCOMPARE(t->characterCount(), placeholder ? 10 : 7);
+    QCOMPARE(t->text(0, t->characterCount()), f.code());
+    const auto type = QAccessible::TextBoundaryType(boundary);
+    int s = -9, e = -9;
+    const QString got = where < 0   ? t->textBeforeOffset(offset, type, &s, &e)
+                        : where > 0 ? t->textAfterOffset(offset, type, &s, &e)
+                                    : t->textAtOffset(offset, type, &s, &e);
+    QCOMPARE(got, text);
+    QCOMPARE(s, start);
+    QCOMPARE(e, end);
+}
+
+// The field as a read-only text: its value, its state, and the selection
+// the copy button makes, which a screen reader announces.
+void TestWindow::accessibleCodeSelection()
+{
+    f.setBars(255, 0, 128);
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(f.ui().Edit1);
+    QVERIFY(field && field->textInterface());
+    QCOMPARE(field->role(), QAccessible::EditableText);
+    QVERIFY(field->state().readOnly);
+    QVERIFY(!field->state().editable);
+    QCOMPARE(field->text(QAccessible::Value), QStringLiteral("#ff0080"));
+    QAccessibleTextInterface *t = field->textInterface();
+    QCOMPARE(t->selectionCount(), 0);
+    QTest::mouseClick(f.ui().Button2, Qt::LeftButton);
+    QCOMPARE(t->selectionCount(), 1);
+    int s = -1, e = -1;
+    t->selection(0, &s, &e);
+    QCOMPARE(t->text(s, e), QStringLiteral("#ff0080"));
+    // Each character's box lies inside the field, left to right.
+    const QRect inside(f.ui().Edit1->mapToGlobal(QPoint(0, 0)), f.ui().Edit1->size());
+    int left = inside.left();
+    for (int i = 0; i < t->characterCount(); ++i) {
+        const QRect box = t->characterRect(i);
+        QVERIFY2(inside.contains(box), qPrintable(QString::number(i)));
+        QVERIFY(box.left() >= left);
+        left = box.right();
+        QCOMPARE(t->offsetAtPoint(box.center()),
+                 i + (box.center().x() >= box.left() + box.width() / 2));
+    }
 }
 
 void TestWindow::barsCompose_data()

@@ -3,6 +3,7 @@
 
 #include "Unit1.h"
 
+#include "accessiblecodefield.h"
 #include "adapters.h"
 #include "channelscrollbar.h"
 #include "colordialog.h"
@@ -32,6 +33,7 @@ TForm1::TForm1(QWidget *parent)
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(accessibleWindow);
+        QAccessible::installFactory(accessibleCodeField);
         return true;
     }();
     Q_UNUSED(factoryInstalled);

@@ -4,7 +4,7 @@
 #
 # The window as a screen reader sees it, through AT-SPI (what Orca reads):
 # a frame named " Huewick" holding the controls, whose bars take a value and
-# whose copy button takes a press.
+# whose copy button takes a press, and whose code field reads whole.
 #   atspi_x11.sh <huewick> [clipkeeper]
 set -euo pipefail
 app=$1
@@ -50,6 +50,25 @@ assert [b.name for b in bars] == ["R", "G", "B"], [b.name for b in bars]
 value = bars[0].queryValue()
 assert (value.minimumValue, value.maximumValue, value.currentValue) == (0, 255, 255)
 value.currentValue = 0
+
+# The code field, as a screen reader reads it: whole by line, word and
+# sentence at any offset, and with an answer each time (Qt's own interface
+# never answers a word query on it).
+fields = [c for c in controls if c.getRole() == pyatspi.ROLE_TEXT]
+assert [f.name for f in fields] == ["カラーコード"], [f.name for f in fields]
+text = fields[0].queryText()
+for _ in range(50):
+    if text.getText(0, -1) == "#00ffff":
+        break
+    time.sleep(0.1)
+whole = ("#00ffff", 0, 7)
+for boundary in (pyatspi.TEXT_BOUNDARY_LINE_START, pyatspi.TEXT_BOUNDARY_LINE_END,
+                 pyatspi.TEXT_BOUNDARY_WORD_START, pyatspi.TEXT_BOUNDARY_WORD_END,
+                 pyatspi.TEXT_BOUNDARY_SENTENCE_START):
+    for offset in (0, 3, 7):
+        got = tuple(text.getTextAtOffset(offset, boundary))
+        assert got == whole, (boundary, offset, got)
+assert tuple(text.getTextAtOffset(6, pyatspi.TEXT_BOUNDARY_CHAR)) == ("f", 6, 7)
 
 copy = [c for c in controls if c.getRole() == pyatspi.ROLE_PUSH_BUTTON and c.name == "コピー"]
 assert len(copy) == 1, [c.name for c in controls]

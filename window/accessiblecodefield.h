@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Huewick developers
+#pragma once
+
+#include <QAccessibleWidget>
+
+class QLineEdit;
+
+// What a screen reader is told of the read-only code field. Qt 6.4's own
+// line-edit interface finds words and sentences with a loop that never ends
+// once QTextBoundaryFinder reports no further boundary (any word in
+// "#feffff", a sentence at the text's end), so the first screen reader to
+// ask for one hangs the program. The field holds one line, so its lines,
+// sentences and paragraphs are the whole text, and words are found here.
+class AccessibleCodeField : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    explicit AccessibleCodeField(QLineEdit *field);
+
+    void *interface_cast(QAccessible::InterfaceType type) override;
+    QAccessible::State state() const override;
+    QString text(QAccessible::Text type) const override;
+
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override;
+    int selectionCount() const override;
+    void addSelection(int startOffset, int endOffset) override;
+    void removeSelection(int selectionIndex) override;
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override;
+    int cursorPosition() const override;
+    void setCursorPosition(int position) override;
+    QString text(int startOffset, int endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                             int *startOffset, int *endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                            int *startOffset, int *endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                         int *endOffset) const override;
+    int characterCount() const override;
+    QRect characterRect(int offset) const override;
+    int offsetAtPoint(const QPoint &point) const override;
+    void scrollToSubstring(int startIndex, int endIndex) override;
+    QString attributes(int offset, int *startOffset, int *endOffset) const override;
+
+private:
+    QLineEdit *field() const;
+};
+
+// Gives the window's code field (a QLineEdit named Edit1) the interface above.
+QAccessibleInterface *accessibleCodeField(const QString &className, QObject *object);

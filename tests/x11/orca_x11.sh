@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
+# The window worked with the keyboard under the real Orca, as a blind user
+# works it: each Tab stop is announced with its name and role, a slider's
+# change speaks its value, and the code field's text is spoken whole.
+#   orca_x11.sh <huewick> [clipkeeper]
+set -euo pipefail
+app=$1
+source "$(dirname "$0")/lib.sh"
+
+start_x
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$scratch/atspi.log" 2>&1 &
+launcher_pid=$!
+orca_pid=
+stop_all() {
+    [[ -n $orca_pid ]] && kill "$orca_pid" 2>/dev/null || true
+    # The speech server Orca spawned, found by the socket in our runtime folder.
+    local speech
+    for speech in $(pgrep -f "speech-dispatcher.*$XDG_RUNTIME_DIR" || true); do kill "$speech" 2>/dev/null || true; done
+    kill "$launcher_pid" 2>/dev/null || true
+    cleanup
+}
+trap stop_all EXIT
+
+# Orca starts speaking where the desktop's setting says a screen reader is on.
+gsettings set org.gnome.desktop.a11y.applications screen-reader-enabled true
+# Speech to no sound device: with the stock output speech-dispatcher fails to
+# open PulseAudio and stops answering, and Orca with it.
+mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher"
+sed 's/^# *AudioOutputMethod .*/AudioOutputMethod "libao"/' /etc/speech-dispatcher/speechd.conf \
+    >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf"
+grep -q '^AudioOutputMethod "libao"' "$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" ||
+    fail "no audio output setting in speechd.conf"
+printf 'default_driver=null\n' >"$HOME/.libao"
+
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_app "$app"
+orca --debug-file="$scratch/orca.log" >"$scratch/orca.out" 2>&1 &
+orca_pid=$!
+# Orca says so once it is listening.
+for _ in $(seq 300); do
+    [[ -s "$scratch/orca.out" ]] && grep -q . "$scratch/orca.out" 2>/dev/null && break
+    sleep 0.1
+done
+sleep 6
+xdotool windowfocus --sync "$wid"
+sleep 2
+press() {
+    local key
+    for key in "$@"; do
+        xdotool key "$key"
+        sleep 1.5
+    done
+}
+press Tab Tab Tab Tab          # to the field while it holds "color code"
+press shift+Tab shift+Tab shift+Tab shift+Tab Left   # back to R, and one step
+press Tab Tab Tab Tab Tab      # to the field holding "#feffff", then コピー
+# Orca writes its log as it exits, and acts on the signal at its next event.
+kill -TERM "$orca_pid"
+sleep 0.5
+xdotool key shift
+for _ in $(seq 100); do
+    kill -0 "$orca_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$orca_pid" 2>/dev/null && fail "Orca did not exit"
+orca_pid=
+
+spoken=$scratch/spoken.txt
+sed -n "s/.*SPEECH OUTPUT: '\(.*\)' *{'established.*/\1/p" "$scratch/orca.log" >"$spoken"
+[[ -s $spoken ]] || fail "Orca spoke nothing: $(tail -20 "$scratch/orca.out")"
+sed 's/^/  said: /' "$spoken"
+expect_said() { grep -qxF "$1" "$spoken" || fail "Orca never said '$1'"; }
+expect_said ' Huewick frame.'
+expect_said 'R scroll bar 255.'
+expect_said 'G scroll bar 255.'
+expect_said 'B scroll bar 255.'
+expect_said 'カラーダイアログ push button.'
+expect_said 'カラーコード read only text.'
+expect_said 'コピー push button.'
+expect_said '254'
+# The code, every time it is spoken, with all its characters.
+expect_said '#feffff selected.'
+expect_said 'color code selected.'
+if grep -E '#fe|color' "$spoken" | grep -vxE "(#feffff|color code)( selected\.)?"; then
+    fail "the code was spoken cut short or run together"
+fi
+wmctrl -i -c "$wid"
+expect_exit 0
+echo "Orca: every stop announced, the slider's value spoken, the code spoken whole"

@@ -79,6 +79,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSES/GPL-3.0-or-later.txt DESTINATION li
 install(DIRECTORY ${HUEWICK_QT_NOTICES}/ DESTINATION licenses/Qt)
 file(STRINGS ${HUEWICK_QT_PATCHES} qt_patches)
 list(JOIN qt_patches "\n    " qt_patches)
+# GCC's copyright file refers to the GPL's text in a Debian system's
+# common-licenses, which Windows has not.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSES/GPL-3.0-or-later.txt DESTINATION licenses/MinGW
+    RENAME GPL-3.0.txt)
+string(REGEX REPLACE "-[^-]*$" "" HUEWICK_QT_UPSTREAM_VERSION "${HUEWICK_QT_SOURCE_VERSION}")
 set(HUEWICK_RUNTIME_SOURCES "${runtime_sources}")
 set(HUEWICK_QT_PATCH_LIST "${qt_patches}")
 set(HUEWICK_TRANSLATIONS_VERSION "${translations_version}")

@@ -3,7 +3,8 @@
 # SPDX-FileCopyrightText: 2026 The Huewick developers
 #
 # Makes a release into dist/: the source tarball of the committed tree, the
-# Debian package, the Windows zip and installer, and SHA256SUMS over them.
+# Debian package, the Windows zip and installer, the source package of the
+# Qt they carry, and SHA256SUMS over them all.
 #   scripts/release.sh [--source]
 # --source makes the tarball and its sum only. The work tree's tracked files
 # must be as committed, so that every file is built from the tarball's source.
@@ -24,10 +25,26 @@ mkdir -p "$dist"
 # git's own archive: the committed files, stamped with the commit's time.
 git archive --format=tar --prefix="huewick-$version/" HEAD | xz -9 >"$dist/huewick-$version.tar.xz"
 if ! $source_only; then
-    deb=$("$root/scripts/package.sh" | tail -n 1)
-    cp "$deb" "$dist/"
-    "$root/scripts/windows.sh" >/dev/null
+    # Fresh build folders: nothing cached from an earlier configure (a build
+    # type, a homepage) nor a package of another version goes out.
+    rm -rf "$root/build-release" "$root/build-windows"
+    "$root/scripts/package.sh" >/dev/null
+    cp "$root/build-release/huewick_${version}_amd64.deb" "$dist/"
+    # windows.sh's own report goes into the release's log: whether Qt was
+    # built, and where it and its source are kept.
+    windows_log=$(mktemp)
+    trap 'rm -f "$windows_log"' EXIT
+    status=0
+    "$root/scripts/windows.sh" >"$windows_log" 2>&1 || status=$?
+    grep '^windows:' "$windows_log" || true
+    [[ $status == 0 ]] || { tail -30 "$windows_log"; echo "release: the Windows build failed" >&2; exit 1; }
     cp "$root/build-windows/Huewick-$version-win64.zip" "$root/build-windows/Huewick-$version-win64.exe" "$dist/"
+    # The Qt source package the DLLs are built from, as the LGPL asks.
+    qt=$(sed -n 's/^windows: Qt for Windows in //p' "$windows_log")
+    [[ -d $qt ]] || { echo "release: windows.sh did not say where Qt is" >&2; exit 1; }
+    qt_source=$(dirname "$qt")/source
+    cp "$qt_source"/qt6-base_* "$dist/"
+    "$root/scripts/dsc-check.sh" "$dist"/qt6-base_*.dsc
 fi
 (cd "$dist" && sha256sum -- * >SHA256SUMS)
 ls -l "$dist"

@@ -231,12 +231,21 @@ inline BOOL CALLBACK findChooser(HWND window, LPARAM found)
 // An action records what it sees for the caller to check once the run is
 // over: a check that failed inside would leave the modal chooser open. A run
 // still open 10 s after the action (keys that were not taken, say) is
-// cancelled, so that the test goes on to its checks instead of hanging.
+// cancelled and fails the test, so that it goes on instead of hanging; so
+// does a chooser that never opens within 60 s, before the action can reach
+// into a test function that has ended.
 inline void whenChooserRuns(std::function<void(OpenChooser &)> action)
 {
-    auto *poll = new QTimer;
+    auto *poll = new QTimer(QCoreApplication::instance());
     poll->setInterval(0);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
+    const QDeadlineTimer opening(60000);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, action, opening] {
+        if (opening.hasExpired()) {
+            poll->stop();
+            poll->deleteLater();
+            QTest::qFail("the chooser did not open within 60 s", __FILE__, __LINE__);
+            return;
+        }
         OpenChooser open;
 #ifdef Q_OS_WIN
         EnumThreadWindows(GetCurrentThreadId(), detail::findChooser,
@@ -261,8 +270,9 @@ inline void whenChooserRuns(std::function<void(OpenChooser &)> action)
             if (open.isOpen() && !deadline.hasExpired())
                 return;
             if (open.isOpen()) {
-                qWarning("the chooser was still open 10 s after the test's action; cancelled");
                 open.reject();
+                QTest::qFail("the chooser was still open 10 s after the test's action; cancelled",
+                             __FILE__, __LINE__);
             }
             watch->stop();
             watch->deleteLater();

@@ -84,6 +84,10 @@ cmp -s "$doc/copyright" "$src/packaging/copyright" || fail "copyright file"
 zcat "$doc/changelog.gz" | cmp -s - "$changelog" || fail "changelog.gz is not the changelog"
 page=$(MANWIDTH=80 man -l "$usr/share/man/man1/huewick.1.gz" 2>&1) || fail "man page"
 grep -q "huewick - find the code of a colour" <<<"$page" || fail "man page NAME"
+# Its footer: the project's version and the newest changelog entry's day.
+release_day=$(date -u -d "$(dpkg-parsechangelog -l "$changelog" -S Date)" +%F)
+grep -qE "^Huewick $version +$release_day +HUEWICK\(1\)$" <<<"$page" ||
+    fail "man page footer: $(tail -n 1 <<<"$page")"
 
 # Nothing else is installed.
 unexpected=$(cd "$dest" && find . -type f | grep -v -e "^./usr/bin/huewick$" \

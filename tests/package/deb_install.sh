@@ -40,7 +40,7 @@ start_x
 share_x
 exec_line=$(sed -n 's/^Exec=//p' "$root"/usr/share/applications/*.desktop)
 start_app "${as_root[@]}" chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin LC_ALL=C.UTF-8 \
-    HOME=/tmp XDG_RUNTIME_DIR=/tmp DISPLAY="$DISPLAY" $exec_line
+    HOME=/tmp XDG_RUNTIME_DIR=/tmp DISPLAY="$DISPLAY" DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" $exec_line
 [[ $(xdotool getwindowname "$wid") == " Huewick" ]] || fail "caption"
 expect_pixel "$wid" 192 120 '#FFFFFF'
 xdotool key Home

@@ -39,7 +39,11 @@ make_root() {
     mirror=${HUEWICK_DEBIAN_MIRROR:-$("$sources" mirror)}
     # A second try rides out a mirror's passing hiccup.
     for attempt in 1 2; do
-        "${as_root[@]}" rm -rf "$root"
+        # A failed try may leave its mounts (/proc): never delete through one.
+        if [[ -e $root ]]; then
+            "${as_root[@]}" bash -c "$(declare -f remove_unless_mounted); remove_unless_mounted '$root'" ||
+                fail "a mount is left in $root"
+        fi
         "${as_root[@]}" debootstrap --variant=minbase "$release" "$root" "$mirror" \
             >"$scratch/debootstrap.log" 2>&1 && break
         [[ $attempt == 2 ]] && { tail -20 "$scratch/debootstrap.log"; fail "debootstrap"; }

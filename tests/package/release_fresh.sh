@@ -4,7 +4,8 @@
 #
 # The release command on a fresh Debian: a new minimal root made by
 # debootstrap gets a clone of the repository and runs scripts/release.sh,
-# which must install what it needs and make the five files of a release.
+# which must install what it needs and make the files of a release, the Qt
+# source package the Windows files carry among them.
 # Qt for Windows comes from the host's cache (the same path, bound into the
 # root), which windows_build has filled: building it again here would take
 # another half hour and prove nothing new.
@@ -20,18 +21,25 @@ source "$here/freshroot.sh"
 make_root
 "${as_root[@]}" mkdir -p "$root/src" "$root$cache"
 "${as_root[@]}" git clone -q --no-hardlinks "$src" "$root/src/huewick"
-"${as_root[@]}" mount --bind "$cache" "$root$cache" && mounts+=("$root$cache")
+"${as_root[@]}" mount --bind "$cache" "$root$cache" || fail "could not bind the Qt cache into the root"
+mounts+=("$root$cache")
 
 "${as_root[@]}" chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LC_ALL=C.UTF-8 \
     HOME=/root HUEWICK_CACHE="$cache" /src/huewick/scripts/release.sh >"$scratch/release.log" 2>&1 ||
     { tail -30 "$scratch/release.log"; fail "scripts/release.sh"; }
 grep -q "building Qt" "$scratch/release.log" && fail "Qt was built again instead of taken from the cache"
+# release.sh passes on windows.sh's report, which says when it builds Qt.
+grep -q "^windows: Qt for Windows in " "$scratch/release.log" || fail "no report from windows.sh in the log"
 dist=$root/src/huewick/dist
-version=1.0.0.1
-want=$(printf '%s\n' Huewick-$version-win64.exe Huewick-$version-win64.zip SHA256SUMS \
-    huewick-$version.tar.xz huewick_${version}_amd64.deb)
-[[ $(cd "$dist" && ls) == "$want" ]] || fail "dist holds: $(ls "$dist")"
+version=$(sed -n 's/^project(Huewick VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
+qt=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+want=$(LC_ALL=C sort <<<"$(printf '%s\n' Huewick-$version-win64.exe Huewick-$version-win64.zip SHA256SUMS \
+    huewick-$version.tar.xz huewick_${version}_amd64.deb qt6-base_$qt.dsc qt6-base_${qt%-*}.orig.tar.xz \
+    qt6-base_$qt.debian.tar.xz)")
+[[ $(cd "$dist" && ls | LC_ALL=C sort) == "$want" ]] || fail "dist holds: $(ls "$dist")"
 (cd "$dist" && sha256sum -c --strict SHA256SUMS) || fail "sha256sum -c"
+[[ $(wc -l <"$dist/SHA256SUMS") == 7 ]] || fail "SHA256SUMS does not cover every file: $(cat "$dist/SHA256SUMS")"
+"$src/scripts/dsc-check.sh" "$dist/qt6-base_$qt.dsc" || fail "the Qt source does not match its .dsc"
 listing=$(/usr/bin/python3 -m zipfile -l "$dist/Huewick-$version-win64.zip")
 grep -q "Huewick-$version-win64/huewick.exe" <<<"$listing" || fail "no huewick.exe in the zip"
-echo "scripts/release.sh on a fresh root: the five files of a release"
+echo "scripts/release.sh on a fresh root: the files of a release, Qt's source among them"

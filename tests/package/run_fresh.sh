@@ -28,7 +28,8 @@ fi
 start_x
 share_x
 "${as_root[@]}" chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LC_ALL=C.UTF-8 \
-    HOME=/root XDG_RUNTIME_DIR=/tmp DISPLAY="$DISPLAY" /src/huewick/scripts/run.sh \
+    HOME=/root XDG_RUNTIME_DIR=/tmp DISPLAY="$DISPLAY" DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" \
+    /src/huewick/scripts/run.sh \
     >"$scratch/run.log" 2>&1 &
 app_pid=$!
 

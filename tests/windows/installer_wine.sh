@@ -14,8 +14,14 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../x11/lib.sh"
 source "$here/lib.sh"
 
-file -b "$installer" | grep -q '^PE32+ executable (GUI) x86-64' ||
-    fail "the installer is not a 64-bit Windows program: $(file -b "$installer")"
+# A 64-bit Windows program with a graphical interface, by its PE header
+# (machine x86-64, subsystem Windows GUI), whatever file(1) calls it.
+/usr/bin/python3 - "$installer" <<'PY' || fail "the installer is not a 64-bit Windows program"
+import sys, pefile
+pe = pefile.PE(sys.argv[1], fast_load=True)
+assert pe.FILE_HEADER.Machine == 0x8664, hex(pe.FILE_HEADER.Machine)
+assert pe.OPTIONAL_HEADER.Subsystem == 2, pe.OPTIONAL_HEADER.Subsystem
+PY
 
 start_x
 new_prefix

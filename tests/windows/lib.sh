@@ -78,7 +78,7 @@ check_licences() {
     cmp -s "$dir/Huewick-GPL-3.0-or-later.txt" "$(dirname "${BASH_SOURCE[0]}")/../../LICENSES/GPL-3.0-or-later.txt" ||
         fail "no Huewick licence text"
     for f in Qt/LICENSES/LGPL-3.0-only.txt Qt/LICENSES/GPL-3.0-only.txt MinGW/gcc-mingw-w64-x86-64-posix-runtime.txt \
-             MinGW/mingw-w64-x86-64-dev.txt SOURCES.txt; do
+             MinGW/mingw-w64-x86-64-dev.txt MinGW/GPL-3.0.txt SOURCES.txt; do
         [[ -s $dir/$f ]] || fail "no licenses/$f"
     done
     for f in freetype harfbuzz-ng libpng libjpeg zlib pcre2 double-conversion md4c; do
@@ -90,4 +90,5 @@ check_licences() {
     local qt_source
     qt_source=$(dpkg-query -W -f='${Version}' qt6-base-dev)
     grep -q "apt-get source qt6-base=$qt_source" "$dir/SOURCES.txt" || fail "SOURCES.txt does not say where Qt's source is"
+    grep -qx "    qt6-base_$qt_source.dsc" "$dir/SOURCES.txt" || fail "SOURCES.txt does not name the Qt source it comes with"
 }

@@ -78,8 +78,13 @@ close_chooser() {
 }
 # How many of the chooser's pixels have the colour #RRGGBB. In its basic form
 # it shows the custom wells, and no current colour or colour graph.
+# How many of the chooser's pixels have colour $1; a failed grab fails the
+# test rather than counting as none.
 chooser_pixels() {
-    import -silent -window "$dialog" -depth 8 txt:- | grep -ci "$1" || true
+    local picture
+    picture=$(import -silent -window "$dialog" -depth 8 txt:-) || fail "no picture of the chooser"
+    [[ $picture == "# ImageMagick pixel enumeration"* ]] || fail "no picture of the chooser"
+    grep -ci "$1" <<<"$picture" || true
 }
 
 # Confirmed: the swatch, the code and the bars follow.

@@ -53,7 +53,9 @@ qt_features=(
     -DFEATURE_datawidgetmapper=OFF -DFEATURE_fontcombobox=OFF -DFEATURE_lcdnumber=OFF
     -DFEATURE_dial=OFF -DFEATURE_keysequenceedit=OFF -DFEATURE_commandlinkbutton=OFF
     -DFEATURE_splashscreen=OFF -DFEATURE_errormessage=OFF -DFEATURE_progressdialog=OFF
-    -DFEATURE_inputdialog=OFF -DFEATURE_toolbox=OFF -DFEATURE_textbrowser=OFF
+    -DFEATURE_toolbox=OFF -DFEATURE_textbrowser=OFF
+    # Kept though unused: Qt 6.4's Vista style includes qinputdialog.h
+    # whatever the features say.
 )
 # Debian's upstream fixes, the security ones among them; its other patches
 # are for its Linux build.

@@ -50,11 +50,18 @@ legible adwaita-dark QT_STYLE_OVERRIDE=Adwaita-Dark
 # The client area as the X server shows it.
 shot() { import -silent -window "$wid" "$1"; }
 same() { [[ $(compare -metric AE "$1" "$2" null: 2>&1) == 0 ]]; }
+# A fresh start's look, once two screenshots in a row agree: the first
+# frames may still be on their way.
 fresh() {
     qt6ct_scheme "$1"
     start_app env QT_QPA_PLATFORMTHEME=qt6ct "$program"
-    sleep 1
     shot "$scratch/fresh-$1.png"
+    for _ in $(seq 40); do
+        sleep 0.25
+        shot "$scratch/again.png"
+        same "$scratch/again.png" "$scratch/fresh-$1.png" && break
+        mv "$scratch/again.png" "$scratch/fresh-$1.png"
+    done
     wmctrl -i -c "$wid"
     expect_exit 0
 }

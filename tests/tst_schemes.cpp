@@ -53,8 +53,9 @@ QImage picture(QWidget *form, const QRect &area)
     return image;
 }
 
-// The face is a text's most common colour around it, the text the pixel
-// that stands out from it most.
+// The face is the most common colour along the top and bottom rows round a
+// text (a dense CJK caption can outnumber its face inside), the text the
+// pixel that stands out from it most.
 struct Measured
 {
     QColor face, text;
@@ -63,13 +64,16 @@ struct Measured
 
 Measured measure(const QImage &image)
 {
-    QHash<QRgb, int> counts;
+    QHash<QRgb, int> counts, edge;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
+        for (int x = 0; x < image.width(); ++x) {
             ++counts[image.pixel(x, y)];
+            if (y == 0 || y == image.height() - 1)
+                ++edge[image.pixel(x, y)];
+        }
     Measured m;
     int most = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+    for (auto it = edge.cbegin(); it != edge.cend(); ++it)
         if (it.value() > most) {
             most = it.value();
             m.face = QColor(it.key());
@@ -100,7 +104,7 @@ QRect textArea(QWidget *widget)
     const QRect r = widget->geometry();
     if (auto *button = qobject_cast<QPushButton *>(widget)) {
         const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
-        return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, text + QSize(2, 2), r);
+        return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, text + QSize(2, 6), r);
     }
     if (qobject_cast<QLineEdit *>(widget))
         return r.adjusted(4, 4, -4, -4);

@@ -10,13 +10,9 @@ set -euo pipefail
 app=$1
 source "$(dirname "$0")/lib.sh"
 
-# The accessibility bus, on the session bus that start_x starts.
 start_x
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$scratch/atspi.log" 2>&1 &
-launcher_pid=$!
+start_atspi
 trap 'kill "$launcher_pid" 2>/dev/null || true; cleanup' EXIT
-# Qt serves AT-SPI even where no desktop has turned accessibility on.
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 start_app "$app"
 
 /usr/bin/python3 - <<'PY' || fail "AT-SPI"

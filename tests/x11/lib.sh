@@ -60,6 +60,15 @@ start_x() {
     fi
 }
 
+# The accessibility bus, on the session bus that start_x starts; sets
+# $launcher_pid, which the caller stops. Qt serves AT-SPI even where no
+# desktop has turned accessibility on.
+start_atspi() {
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$scratch/atspi.log" 2>&1 &
+    launcher_pid=$!
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
 # How start_app finds the program's window, and how many 0.05 s steps it waits.
 app_window=(--class '^huewick$')
 app_wait=200

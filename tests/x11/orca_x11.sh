@@ -11,8 +11,7 @@ app=$1
 source "$(dirname "$0")/lib.sh"
 
 start_x
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$scratch/atspi.log" 2>&1 &
-launcher_pid=$!
+start_atspi
 orca_pid=
 stop_all() {
     [[ -n $orca_pid ]] && kill "$orca_pid" 2>/dev/null || true
@@ -35,15 +34,18 @@ grep -q '^AudioOutputMethod "libao"' "$XDG_CONFIG_HOME/speech-dispatcher/speechd
     fail "no audio output setting in speechd.conf"
 printf 'default_driver=null\n' >"$HOME/.libao"
 
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 start_app "$app"
 orca --debug-file="$scratch/orca.log" >"$scratch/orca.out" 2>&1 &
 orca_pid=$!
-# Orca says so once it is listening.
+# Orca starts its speech server as it sets itself up, then reads the
+# desktop; it then takes a few seconds more before it follows the focus.
+speaking=false
 for _ in $(seq 300); do
-    [[ -s "$scratch/orca.out" ]] && grep -q . "$scratch/orca.out" 2>/dev/null && break
+    pgrep -f "speech-dispatcher.*$XDG_RUNTIME_DIR" >/dev/null && { speaking=true; break; }
+    kill -0 "$orca_pid" 2>/dev/null || fail "Orca exited: $(tail -20 "$scratch/orca.out")"
     sleep 0.1
 done
+$speaking || fail "Orca started no speech server"
 sleep 6
 xdotool windowfocus --sync "$wid"
 sleep 2

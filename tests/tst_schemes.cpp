@@ -111,6 +111,9 @@ QRect textArea(QWidget *widget)
     return r;
 }
 
+// The window's texts, each checked on its own.
+const char *const textNames[] = {"Label1", "Label2", "Label3", "Edit1", "Button1", "Button2"};
+
 } // namespace
 
 class TestSchemes : public QObject
@@ -123,7 +126,7 @@ class TestSchemes : public QObject
     void texts_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char *name : {"Label1", "Label2", "Label3", "Edit1", "Button1", "Button2"})
+        for (const char *name : textNames)
             QTest::newRow(name) << QString::fromLatin1(name);
     }
 
@@ -217,10 +220,9 @@ private slots:
 #ifdef Q_OS_WIN
         styles << QStringLiteral("windowsvista");
 #endif
-        const char *names[] = {"Label1", "Label2", "Label3", "Edit1", "Button1", "Button2"};
         for (const QString &style : styles)
             for (const bool dark : {false, true})
-                for (const char *name : names)
+                for (const char *name : textNames)
                     QTest::addRow("%s%s %s", qPrintable(style), dark ? " dark" : "", name)
                         << style << dark << QString::fromLatin1(name);
     }

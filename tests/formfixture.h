@@ -226,26 +226,41 @@ inline BOOL CALLBACK findChooser(HWND window, LPARAM found)
 } // namespace detail
 #endif
 
+// What whenChooserRuns gives back; it keeps the watch for the scope that
+// holds it. At the end of that scope (the test's), a chooser that never
+// opened fails the test, and the watch goes before the locals that its
+// action refers to do.
+class [[nodiscard]] ChooserWatch
+{
+public:
+    explicit ChooserWatch(QTimer *poll) : poll(poll) {}
+    ChooserWatch(const ChooserWatch &) = delete;
+    ChooserWatch &operator=(const ChooserWatch &) = delete;
+    ~ChooserWatch()
+    {
+        // The poll stops once it has found the chooser.
+        if (poll && poll->isActive()) {
+            delete poll;
+            QTest::qFail("the chooser never opened", __FILE__, __LINE__);
+        }
+    }
+
+private:
+    QPointer<QTimer> poll;
+};
+
 // Runs action on the chooser as soon as it is up, from inside its modal
-// loop (Qt's timers run there on every platform); the caller then starts it.
-// An action records what it sees for the caller to check once the run is
-// over: a check that failed inside would leave the modal chooser open. A run
-// still open 10 s after the action (keys that were not taken, say) is
-// cancelled and fails the test, so that it goes on instead of hanging; so
-// does a chooser that never opens within 60 s, before the action can reach
-// into a test function that has ended.
-inline void whenChooserRuns(std::function<void(OpenChooser &)> action)
+// loop (Qt's timers run there on every platform); the caller then starts it,
+// within the scope of the watch returned. An action records what it sees for
+// the caller to check once the run is over: a check that failed inside would
+// leave the modal chooser open. A run still open 10 s after the action (keys
+// that were not taken, say) is cancelled and fails the test, so that it goes
+// on instead of hanging.
+inline ChooserWatch whenChooserRuns(std::function<void(OpenChooser &)> action)
 {
     auto *poll = new QTimer(QCoreApplication::instance());
     poll->setInterval(0);
-    const QDeadlineTimer opening(60000);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action, opening] {
-        if (opening.hasExpired()) {
-            poll->stop();
-            poll->deleteLater();
-            QTest::qFail("the chooser did not open within 60 s", __FILE__, __LINE__);
-            return;
-        }
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
         OpenChooser open;
 #ifdef Q_OS_WIN
         EnumThreadWindows(GetCurrentThreadId(), detail::findChooser,
@@ -280,4 +295,5 @@ inline void whenChooserRuns(std::function<void(OpenChooser &)> action)
         watch->start();
     });
     poll->start();
+    return ChooserWatch(poll);
 }

@@ -16,7 +16,7 @@ class TestCommands : public QObject
     QColor runChooser(std::function<void(OpenChooser &)> answer)
     {
         QColor openedOn;
-        whenChooserRuns([&](OpenChooser &dialog) {
+        const auto watch = whenChooserRuns([&](OpenChooser &dialog) {
             openedOn = dialog.current();
             answer(dialog);
         });
@@ -171,7 +171,7 @@ void TestCommands::confirmByKeyboard()
     // The button by Space, the chooser by Return: real key input, with no
     // accept() behind it.
     f.ui().Button1->setFocus();
-    whenChooserRuns([](OpenChooser &d) {
+    const auto watch = whenChooserRuns([](OpenChooser &d) {
         d.setCurrent(QColor(0x12, 0x34, 0x56));
         d.pressReturn();
     });

@@ -17,7 +17,7 @@ private slots:
         QVERIFY(f.open());
         QList<QRgb> shown;
         bool added = false;
-        whenChooserRuns([&](OpenChooser &d) {
+        const auto watch = whenChooserRuns([&](OpenChooser &d) {
             for (int i = 0; i < QColorDialog::customCount(); ++i)
                 shown.append(QColorDialog::customColor(i).rgb());
             added = d.addCustom(QColor(0x12, 0x34, 0x56));

@@ -66,7 +66,7 @@ class TestStorm : public QObject
     void chooser(bool confirm)
     {
         const QColor colour(pick(256), pick(256), pick(256));
-        whenChooserRuns([confirm, colour](OpenChooser &d) {
+        const auto watch = whenChooserRuns([confirm, colour](OpenChooser &d) {
             if (confirm) {
                 d.setCurrent(colour);
                 d.accept();

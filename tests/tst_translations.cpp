@@ -83,7 +83,7 @@ private slots:
         // The chooser, a window of its own, follows the locale.
         QStringList texts;
         Qt::LayoutDirection chooserDirection = Qt::LayoutDirectionAuto;
-        whenChooserRuns([&](OpenChooser &d) {
+        const auto watch = whenChooserRuns([&](OpenChooser &d) {
             chooserDirection = d.dialog->layoutDirection();
             for (QPushButton *b : d.dialog->findChildren<QPushButton *>())
                 texts << b->text();

@@ -42,6 +42,8 @@ exec_line=$(sed -n 's/^Exec=//p' "$root"/usr/share/applications/*.desktop)
 start_app "${as_root[@]}" chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin LC_ALL=C.UTF-8 \
     HOME=/tmp XDG_RUNTIME_DIR=/tmp DISPLAY="$DISPLAY" DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" $exec_line
 [[ $(xdotool getwindowname "$wid") == " Huewick" ]] || fail "caption"
+# The session bus reached the program through env -i.
+expect_on_test_bus "$(xdotool getwindowpid "$wid")"
 expect_pixel "$wid" 192 120 '#FFFFFF'
 xdotool key Home
 expect_pixel "$wid" 192 120 '#00FFFF'

@@ -55,11 +55,14 @@ make_root() {
     for keyring in $("$sources" keyrings); do
         [[ -e $root$keyring ]] || "${as_root[@]}" install -D -m 644 "$keyring" "$root$keyring"
     done
-    "${as_root[@]}" mount -t proc proc "$root/proc" && mounts+=("$root/proc")
+    "${as_root[@]}" mount -t proc proc "$root/proc" || fail "could not mount /proc in the root"
+    mounts+=("$root/proc")
 }
 
 # Lets programs in the root use the host's X server at $DISPLAY.
 share_x() {
     "${as_root[@]}" mkdir -p "$root/tmp/.X11-unix"
-    "${as_root[@]}" mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix" && mounts+=("$root/tmp/.X11-unix")
+    "${as_root[@]}" mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix" ||
+        fail "could not bind the X server's sockets into the root"
+    mounts+=("$root/tmp/.X11-unix")
 }

@@ -43,6 +43,8 @@ for _ in $(seq 1800); do
 done
 [[ -n $wid ]] || { tail -30 "$scratch/run.log"; fail "no window in 30 minutes"; }
 [[ $(xdotool getwindowname "$wid") == " Huewick" ]] || fail "caption '$(xdotool getwindowname "$wid")'"
+# The session bus reached the program through env -i.
+expect_on_test_bus "$(xdotool getwindowpid "$wid")"
 expect_pixel "$wid" "$swatch_x" "$swatch_y" '#FFFFFF'
 # Only what building and running need was installed: no test tools.
 for tool in xvfb xdotool debootstrap weston binutils-mingw-w64-x86-64; do

@@ -76,15 +76,16 @@ close_chooser() {
     wait_for_chooser_closed
     sleep 0.3
 }
-# How many of the chooser's pixels have the colour #RRGGBB. In its basic form
-# it shows the custom wells, and no current colour or colour graph.
-# How many of the chooser's pixels have colour $1; a failed grab fails the
-# test rather than counting as none.
+# Sets $pixels to how many of the chooser's pixels have the colour #RRGGBB.
+# In its basic form it shows the custom wells, and no current colour or
+# colour graph. It runs in this shell, not in a command substitution, so that
+# a failed grab fails the test instead of only the subshell, where it would
+# have read as a count.
 chooser_pixels() {
-    local picture
-    picture=$(import -silent -window "$dialog" -depth 8 txt:-) || fail "no picture of the chooser"
-    [[ $picture == "# ImageMagick pixel enumeration"* ]] || fail "no picture of the chooser"
-    grep -ci "$1" <<<"$picture" || true
+    import -silent -window "$dialog" -depth 8 txt:- >"$scratch/chooser.txt" || fail "no picture of the chooser"
+    [[ $(head -c 31 "$scratch/chooser.txt") == "# ImageMagick pixel enumeration" ]] ||
+        fail "no picture of the chooser"
+    pixels=$(grep -ci "$1" "$scratch/chooser.txt" || true)
 }
 
 # Confirmed: the swatch, the code and the bars follow.
@@ -110,14 +111,18 @@ expect_clipboard '#ff0100'
 # A custom colour added in a cancelled run is not shown the next time. The
 # colours here are in no basic well.
 open_chooser
-[[ $(chooser_pixels '#117733') == 0 ]] || fail "a custom colour before any was defined"
+chooser_pixels '#117733'
+(( pixels == 0 )) || fail "a custom colour before any was defined"
 define_colour 17 119 51
-shown=$(chooser_pixels '#117733')
+chooser_pixels '#117733'
+shown=$pixels
 chooser_keys alt+a
-(( $(chooser_pixels '#117733') > shown )) || fail "the custom colour was not added"
+chooser_pixels '#117733'
+(( pixels > shown )) || fail "the custom colour was not added"
 close_chooser Escape
 open_chooser
-[[ $(chooser_pixels '#117733') == 0 ]] || fail "the cancelled custom colour is shown"
+chooser_pixels '#117733'
+(( pixels == 0 )) || fail "the cancelled custom colour is shown"
 close_chooser Escape
 
 # One added in a confirmed run stays, through another confirmed run.
@@ -131,7 +136,8 @@ define_colour 200 100 50
 close_chooser Return
 expect_pixel "$wid" "$swatch_x" "$swatch_y" '#C86432'
 open_chooser
-(( $(chooser_pixels '#331177') > 0 )) || fail "the confirmed custom colour is not in its well"
+chooser_pixels '#331177'
+(( pixels > 0 )) || fail "the confirmed custom colour is not in its well"
 close_chooser Escape
 expect_pixel "$wid" "$swatch_x" "$swatch_y" '#C86432'
 

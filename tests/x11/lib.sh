@@ -88,6 +88,23 @@ start_app() {
     xdotool windowfocus --sync "$wid" 2>/dev/null || true
 }
 
+# Waits until process $1 has a connection on the test's session bus, as a
+# program that was given the bus's address makes at start-up (Qt's
+# accessibility bridge asks the bus where the accessibility bus is).
+expect_on_test_bus() {
+    local pid=$1 name names bus=(dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus
+                                 /org/freedesktop/DBus)
+    for _ in $(seq 100); do
+        names=$("${bus[@]}" org.freedesktop.DBus.ListNames | grep -o ':[0-9.]*' || true)
+        for name in $names; do
+            [[ $("${bus[@]}" org.freedesktop.DBus.GetConnectionUnixProcessID "string:$name" 2>/dev/null |
+                awk '{ print $2 }') == "$pid" ]] && return 0
+        done
+        sleep 0.05
+    done
+    fail "process $pid has no connection on the test's session bus"
+}
+
 # Waits for the program to end and checks its status.
 expect_exit() {
     local want=$1 status=0

@@ -35,7 +35,7 @@ qt_features=(
     -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_tabletevent=OFF
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF
     -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
-    -DFEATURE_testlib=ON -DINPUT_harfbuzz=qt -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF
+    -DFEATURE_testlib=ON -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF
     # Windows draws text with its own font engines: no FreeType, and so no
     # offscreen platform; no JPEG or GIF plugins. Direct2D stays: Qt 6.4
     # builds its DirectWrite font database only with it.
@@ -56,6 +56,16 @@ qt_features=(
     -DFEATURE_toolbox=OFF -DFEATURE_textbrowser=OFF
     # Kept though unused: Qt 6.4's Vista style includes qinputdialog.h
     # whatever the features say.
+    # The Direct2D platform plugin, which the program never loads, builds
+    # the Windows platform's sources a second time; Direct2D itself stays.
+    -DFEATURE_direct2d1_1=OFF
+    # Core parts that nothing in the program, Gui, Widgets or Test uses.
+    -DFEATURE_commandlineparser=OFF -DFEATURE_process=OFF -DFEATURE_filesystemwatcher=OFF
+    -DFEATURE_mimetype=OFF -DFEATURE_sharedmemory=OFF -DFEATURE_systemsemaphore=OFF
+    -DFEATURE_sortfilterproxymodel=OFF -DFEATURE_timezone=OFF
+    # No OpenType shaping: the program's texts are Japanese and Latin, which
+    # the font engine's own glyph lookup and kerning table draw.
+    -DFEATURE_harfbuzz=OFF
 )
 # Debian's upstream fixes, the security ones among them; its other patches
 # are for its Linux build.

@@ -38,6 +38,7 @@ done
 # The installed program, from the desktop entry's Exec line, in a real window.
 start_x
 share_x
+share_bus
 exec_line=$(sed -n 's/^Exec=//p' "$root"/usr/share/applications/*.desktop)
 start_app "${as_root[@]}" chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin LC_ALL=C.UTF-8 \
     HOME=/tmp XDG_RUNTIME_DIR=/tmp DISPLAY="$DISPLAY" DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" $exec_line

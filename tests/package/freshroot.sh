@@ -66,3 +66,16 @@ share_x() {
         fail "could not bind the X server's sockets into the root"
     mounts+=("$root/tmp/.X11-unix")
 }
+
+# Lets programs in the root reach the test's session bus (start_x's): its
+# socket is a file in the host's /tmp, which the root does not see, so it is
+# bound to the same path inside.
+share_bus() {
+    [[ $DBUS_SESSION_BUS_ADDRESS == unix:path=* ]] || return 0
+    local socket=${DBUS_SESSION_BUS_ADDRESS#unix:path=}
+    socket=${socket%%,*}
+    "${as_root[@]}" mkdir -p "$root$(dirname "$socket")"
+    "${as_root[@]}" touch "$root$socket"
+    "${as_root[@]}" mount --bind "$socket" "$root$socket" || fail "could not bind the session bus into the root"
+    mounts+=("$root$socket")
+}

@@ -27,6 +27,7 @@ fi
 
 start_x
 share_x
+share_bus
 "${as_root[@]}" chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LC_ALL=C.UTF-8 \
     HOME=/root XDG_RUNTIME_DIR=/tmp DISPLAY="$DISPLAY" DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" \
     /src/huewick/scripts/run.sh \

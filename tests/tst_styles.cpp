@@ -64,14 +64,29 @@ QByteArray difference(const QImage &a, const QImage &b)
     return {};
 }
 
+// Styles that animate a change of state (Adwaita's focus) have settled once
+// two pictures of the window in a row agree; however busy the machine, that
+// comes later, not never.
+void settle(QWidget *window)
+{
+    QImage last = picture(window);
+    for (int tries = 0; tries < 100; ++tries) {
+        QTest::qWait(100);
+        QImage now = picture(window);
+        if (now == last)
+            return;
+        last = std::move(now);
+    }
+    QFAIL("the window's picture never settled");
+}
+
 // As a keyboard user gives it: styles that show focus only after keyboard
 // navigation (Fusion) show it then.
 void giveFocus(QWidget *widget)
 {
     widget->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(widget->hasFocus());
-    // Styles that animate a change of state have settled by then.
-    QTest::qWait(250);
+    settle(widget->window());
 }
 
 // Ours and its plain twin paint the same, each with the focus when asked.
@@ -203,7 +218,7 @@ private slots:
         useStyle(style);
         auto tab = [](Qt::KeyboardModifiers modifiers) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
-            QTest::qWait(250);
+            settle(QApplication::focusWidget()->window());
         };
         // From the red bar to the chooser button: no bar has the focus.
         for (int i = 0; i < 3; ++i)

@@ -6,14 +6,12 @@
 # what the desktop reads: the program, the desktop entry, the AppStream file
 # and the themed icons, all under one id.
 #   install_check.sh <build dir> <app id> <version> <source dir>
-set -euo pipefail
+source "$(dirname "$0")/../common.sh"
 
 build=$1 id=$2 version=$3 src=$4
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 dest=$scratch/root
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 DESTDIR="$dest" cmake --install "$build" --prefix /usr >/dev/null
 usr=$dest/usr
@@ -75,7 +73,7 @@ done
 svg=$icons/scalable/apps/$id.svg
 [[ -f $svg ]] || fail "no scalable icon"
 rsvg-convert -w 28 -h 28 "$svg" -o "$scratch/svg28.png"
-differing=$(compare -metric AE "$scratch/svg28.png" "$icons/28x28/apps/$id.png" null: 2>&1 || true)
+differing=$(pixels_differing "$scratch/svg28.png" "$icons/28x28/apps/$id.png")
 [[ $differing == 0 ]] || fail "the SVG drawn at 28 x 28 differs from the design in $differing pixels"
 
 # The documentation Debian asks for: copyright, changelog, manual page.

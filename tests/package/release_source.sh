@@ -6,11 +6,10 @@
 # clone of the repository: it holds exactly the tracked files, SHA256SUMS
 # checks, and a release is refused while tracked files are changed.
 #   release_source.sh <source dir>
-set -euo pipefail
+source "$(dirname "$0")/../common.sh"
 src=$(cd "$1" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 tree=$scratch/huewick
 git clone -q --no-hardlinks "$src" "$tree"

@@ -6,7 +6,7 @@
 # program as a Wayland session starts it, then the in-process check that a
 # slider change reaches the swatch on screen.
 #   wayland.sh <huewick> <tst_wayland>
-set -euo pipefail
+source "$(dirname "$0")/../common.sh"
 
 huewick=$1 tst=$2
 runtime=$(mktemp -d)
@@ -21,10 +21,6 @@ cleanup() {
     rm -rf "$runtime"
 }
 trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 source "$(dirname "$0")/../environment.sh"
 private_environment "$runtime/home"

@@ -5,10 +5,8 @@
 # a session bus, the program under test, and ways to look at it as a user
 # would.
 # shellcheck shell=bash
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/bus.sh"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 scratch=$(mktemp -d)
 app_pid=
@@ -125,8 +123,10 @@ window_origin() {
 
 # The colour of a pixel at client coordinates of window $1, as #RRGGBB.
 pixel() {
-    local window=$1 x=$2 y=$3 ax ay
-    read -r ax ay < <(window_origin "$window")
+    local window=$1 x=$2 y=$3 origin ax ay
+    # Not the root's pixel where the window is not (yet) there.
+    origin=$(window_origin "$window") || return 1
+    read -r ax ay <<<"$origin"
     import -silent -window root -crop "1x1+$((ax + x))+$((ay + y))" -depth 8 txt:- |
         grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1 | tr a-f A-F
 }
@@ -135,7 +135,8 @@ pixel() {
 expect_pixel() {
     local window=$1 x=$2 y=$3 want=$4 got=
     for _ in $(seq 100); do
-        got=$(pixel "$window" "$x" "$y")
+        # A grab fails while the window is still being mapped: try again.
+        got=$(pixel "$window" "$x" "$y") || true
         [[ "$got" == "$want" ]] && return
         sleep 0.05
     done
@@ -147,7 +148,8 @@ clipboard() { xclip -o -selection clipboard 2>/dev/null; }
 expect_clipboard() {
     local want=$1 got=
     for _ in $(seq 100); do
-        got=$(clipboard | od -An -c | tr -s ' ')
+        # Until the program owns the clipboard, reading it fails: try again.
+        got=$({ clipboard || true; } | od -An -c | tr -s ' ')
         [[ "$got" == "$(printf '%s' "$want" | od -An -c | tr -s ' ')" ]] && return
         sleep 0.05
     done

@@ -74,18 +74,23 @@ spoken=$scratch/spoken.txt
 sed -n "s/.*SPEECH OUTPUT: '\(.*\)' *{'established.*/\1/p" "$scratch/orca.log" >"$spoken"
 [[ -s $spoken ]] || fail "Orca spoke nothing: $(tail -20 "$scratch/orca.out")"
 sed 's/^/  said: /' "$spoken"
-expect_said() { grep -qxF "$1" "$spoken" || fail "Orca never said '$1'"; }
-expect_said ' Huewick frame.'
-expect_said 'R scroll bar 255.'
-expect_said 'G scroll bar 255.'
-expect_said 'B scroll bar 255.'
-expect_said 'カラーダイアログ push button.'
-expect_said 'カラーコード read only text.'
-expect_said 'コピー push button.'
-expect_said '254'
+# What each stop says, as a pattern: releases of Orca word the same things
+# differently (43: "R scroll bar 255.", 48: "R scroll bar 255 100 percent.",
+# 51: "R horizontal scroll bar 255 100 percent.", and " Huewick frame." or
+# " Huewick" for the window), so the name and the role are checked, not one
+# release's sentence.
+expect_said() { grep -qxE "$1" "$spoken" || fail "Orca never said ${2:-$1}"; }
+expect_said ' Huewick( frame)?\.?' "the window's caption"
+for letter in R G B; do
+    expect_said "$letter (horizontal )?scroll bar 255( 100 percent)?\\." "the $letter bar, its role and value"
+done
+expect_said 'カラーダイアログ (push )?button\.?' "the chooser button and its role"
+expect_said 'カラーコード read only (text|entry)\.?' "the code field and its role"
+expect_said 'コピー (push )?button\.?' "the copy button and its role"
+expect_said '254( 99 percent)?\.?' "the bar's new value"
 # The code, every time it is spoken, with all its characters.
-expect_said '#feffff selected.'
-expect_said 'color code selected.'
+expect_said '#feffff selected\.' "the code whole"
+expect_said 'color code selected\.' "the placeholder whole"
 if grep -E '#fe|color' "$spoken" | grep -vxE "(#feffff|color code)( selected\.)?"; then
     fail "the code was spoken cut short or run together"
 fi

@@ -48,8 +48,7 @@ legible adwaita-dark QT_STYLE_OVERRIDE=Adwaita-Dark
 [[ ${#failed[@]} == 0 ]] || fail "not legible under: ${failed[*]}"
 
 # The client area as the X server shows it.
-shot() { import -silent -window "$wid" "$1"; }
-same() { [[ $(compare -metric AE "$1" "$2" null: 2>&1) == 0 ]]; }
+shot() { import -silent -window "$wid" "$1" || fail "no screenshot of the window"; }
 # A fresh start's look, once two screenshots in a row agree: the first
 # frames may still be on their way.
 fresh() {
@@ -59,7 +58,7 @@ fresh() {
     for _ in $(seq 40); do
         sleep 0.25
         shot "$scratch/again.png"
-        same "$scratch/again.png" "$scratch/fresh-$1.png" && break
+        same_picture "$scratch/again.png" "$scratch/fresh-$1.png" && break
         mv "$scratch/again.png" "$scratch/fresh-$1.png"
     done
     wmctrl -i -c "$wid"
@@ -67,17 +66,17 @@ fresh() {
 }
 fresh airy
 fresh darker
-same "$scratch/fresh-airy.png" "$scratch/fresh-darker.png" && fail "the two schemes look the same"
+same_picture "$scratch/fresh-airy.png" "$scratch/fresh-darker.png" && fail "the two schemes look the same"
 
 # qt6ct applies a change a few seconds after its folder changes.
 expect_look() {
     for _ in $(seq 60); do
         shot "$scratch/live.png"
-        same "$scratch/live.png" "$scratch/fresh-$1.png" && return
+        same_picture "$scratch/live.png" "$scratch/fresh-$1.png" && return
         sleep 0.25
     done
-    fail "after the change to $1 the window is not as a fresh start shows it ($(compare -metric AE \
-        "$scratch/live.png" "$scratch/fresh-$1.png" null: 2>&1) pixels differ)"
+    fail "after the change to $1 the window is not as a fresh start shows it ($(pixels_differing \
+        "$scratch/live.png" "$scratch/fresh-$1.png") pixels differ)"
 }
 qt6ct_scheme airy
 start_app env QT_QPA_PLATFORMTHEME=qt6ct "$program"

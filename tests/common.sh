@@ -1,0 +1,25 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
+# Sourced by every test script: how a test fails, and the image comparison
+# the tests share.
+# shellcheck shell=bash
+set -Eeuo pipefail
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A command that fails outside any check still ends the test with its
+# reason. Only the test's own shell speaks: a command substitution's failed
+# try is the caller's to judge.
+trap '_status=$?; [[ $BASHPID == "$$" ]] &&
+    echo "FAIL: ${BASH_SOURCE[0]:-$0}:$LINENO: \"$BASH_COMMAND\" exited with status $_status" >&2' ERR
+
+# How many pixels two pictures of the same size differ in. ImageMagick 6
+# prints the count alone, 7 adds its normalised value: "12 (0.0003)".
+pixels_differing() {
+    local report
+    report=$(compare -metric AE "$1" "$2" null: 2>&1) || true
+    [[ $report =~ ^([0-9.e+]+) ]] || { echo "compare $1 $2: $report" >&2; return 2; }
+    printf '%.0f\n' "${BASH_REMATCH[1]}"
+}
+same_picture() { [[ $(pixels_differing "$1" "$2") == 0 ]]; }

@@ -4,7 +4,7 @@
 // The main block: bring up the application, create the one window and run
 // the event loop until that window is closed.
 #include "Unit1.h"
-#include "adapters.h"
+#include "translations.h"
 #include "version.h"
 
 #include <QApplication>
@@ -42,7 +42,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(HUEWICK_APP_ID));
     QApplication::setWindowIcon(QIcon(QPixmap(huewick_xpm)));
 
-    adapters::installQtTranslations();
+    installQtTranslations();
 
     TForm1 form;
     Form1 = &form;

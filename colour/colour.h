@@ -21,6 +21,13 @@ constexpr Value compose(unsigned red, unsigned green, unsigned blue)
     return (red & 0xFFu) | (green & 0xFFu) << 8 | (blue & 0xFFu) << 16;
 }
 
+// The value as the program holds it: its top byte, which a platform may use
+// for its own purposes, cleared.
+constexpr Value plain(Value value)
+{
+    return value & White;
+}
+
 constexpr int red(Value value)
 {
     return int(value & 0xFFu);

@@ -71,30 +71,24 @@ private slots:
 
 void TestCommands::chooserIsFreshEachRun()
 {
-    QVERIFY(!f.form->colorDialog()->dialog());
     QVERIFY(!f.form->findChild<QColorDialog *>());
     bool modal = false;
     bool basicForm = false;
-    bool componentHoldsIt = false;
     runChooser([&](OpenChooser &d) {
         modal = d.isModalOver(f.form.get());
 #ifdef Q_OS_WIN
         // The basic form: the custom part is hidden until the user asks.
         basicForm = !IsWindowVisible(GetDlgItem(d.dialog, COLOR_ADD)) &&
                     !IsWindowVisible(GetDlgItem(d.dialog, pshHelp));
-        componentHoldsIt = !f.form->colorDialog()->dialog();
 #else
         basicForm = d.dialog->testOption(QColorDialog::DontUseNativeDialog) &&
                     !d.dialog->testOption(QColorDialog::ShowAlphaChannel);
-        componentHoldsIt = f.form->colorDialog()->dialog() == d.dialog;
 #endif
         d.reject();
     });
     QVERIFY(modal);
     QVERIFY(basicForm);
-    QVERIFY(componentHoldsIt);
     // Gone once the run is over: nothing of it is kept.
-    QVERIFY(!f.form->colorDialog()->dialog());
     QTRY_VERIFY(!f.form->findChild<QColorDialog *>());
 }
 

@@ -10,7 +10,7 @@
 //
 // legibleOnTheDesktop checks the desktop the test was started in; the
 // real-window scripts start it in dark and mid-grey schemes.
-#include "adapters.h"
+#include "desktopcolours.h"
 #include "formfixture.h"
 
 #include <QHash>
@@ -79,7 +79,7 @@ Measured measure(const QImage &image)
             m.face = QColor(it.key());
         }
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        const double contrast = adapters::contrastRatio(QColor(it.key()), m.face);
+        const double contrast = desktop::contrastRatio(QColor(it.key()), m.face);
         if (contrast > m.contrast) {
             m.contrast = contrast;
             m.text = QColor(it.key());
@@ -166,10 +166,10 @@ class TestSchemes : public QObject
         const bool label = qobject_cast<QLabel *>(widget);
         if (label)
             QCOMPARE(ours.face, QColor(Qt::white)); // the form's own
-        const QColor caption = adapters::activeCaptionColor(desktop);
+        const QColor caption = desktop::activeCaptionColor(desktop);
         const QColor own =
             label ? QColor(Qt::black) : desktop.color(QPalette::Active, QPalette::Text);
-        const bool captionLegible = adapters::contrastRatio(caption, ours.face) >= 2.0;
+        const bool captionLegible = desktop::contrastRatio(caption, ours.face) >= 2.0;
         // In the colour the rule chose: drawn in it outright, the text looks
         // the same. Where the caption colour is legible, that is the window
         // as it was always drawn.
@@ -184,7 +184,7 @@ class TestSchemes : public QObject
         QVERIFY2(before == after,
                  qPrintable(QStringLiteral("not drawn in %1 (caption %2 is %3:1 on its face)")
                                 .arg(expected.name(), caption.name())
-                                .arg(adapters::contrastRatio(caption, ours.face), 0, 'f', 2)));
+                                .arg(desktop::contrastRatio(caption, ours.face), 0, 'f', 2)));
     }
 
 private slots:
@@ -199,6 +199,35 @@ private slots:
         f.close();
         QApplication::setStyle(m_style);
         QApplication::setPalette(m_palette);
+    }
+
+    // WCAG 2's ratio for pairs whose value is known, and the side of 2:1
+    // on which the caption rule puts each: caption colour or face text.
+    void contrastRatioKnownValues_data()
+    {
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("face");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<bool>("captionKept");
+        QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0 << true;
+        QTest::newRow("white on black") << QColor(Qt::white) << QColor(Qt::black) << 21.0 << true;
+        QTest::newRow("a colour on itself") << QColor(0x308cc6) << QColor(0x308cc6) << 1.0 << false;
+        // Windows' default active caption on the form's white.
+        QTest::newRow("#99B4D1 on white") << QColor(0x99b4d1) << QColor(Qt::white) << 2.14 << true;
+        QTest::newRow("#99B4D1 on #AAAAAA") << QColor(0x99b4d1) << QColor(0xaaaaaa) << 1.08 << false;
+        // The lightest grey that passes WCAG AA for body text on white.
+        QTest::newRow("#767676 on white") << QColor(0x767676) << QColor(Qt::white) << 4.54 << true;
+    }
+    void contrastRatioKnownValues()
+    {
+        QFETCH(QColor, text);
+        QFETCH(QColor, face);
+        QFETCH(double, ratio);
+        QFETCH(bool, captionKept);
+        const double got = desktop::contrastRatio(text, face);
+        QVERIFY2(qAbs(got - ratio) < 0.01, qPrintable(QString::number(got, 'f', 3)));
+        QCOMPARE(desktop::contrastRatio(face, text), got);
+        QCOMPARE(desktop::captionTextColor(text, face, Qt::red), captionKept ? text : QColor(Qt::red));
     }
 
     void legibleOnTheDesktop_data() { texts_data(); }

@@ -3,7 +3,7 @@
 //
 // Qt's own texts follow the locale, with Qt's translations loaded; the
 // window's texts and its left-to-right layout stay, whatever the locale.
-#include "adapters.h"
+#include "translations.h"
 #include "formfixture.h"
 
 #include <QTranslator>
@@ -20,7 +20,7 @@ class TestTranslations : public QObject
             QCoreApplication::removeTranslator(m_translator);
         delete m_translator;
         QLocale::setDefault(QLocale(name));
-        m_translator = adapters::installQtTranslations();
+        m_translator = installQtTranslations();
     }
 
     // Where a bar's slider stands, as a share of the bar's width.

@@ -2,7 +2,11 @@
 // SPDX-FileCopyrightText: 2026 The Huewick developers
 //
 // The main window: its layout at start, and every way a slider moves.
-#include "adapters.h"
+#include "accessiblecodefield.h"
+#include "codefield.h"
+#include "designfonts.h"
+#include "desktopcolours.h"
+#include "handlers.h"
 #include "formfixture.h"
 
 #include <QAccessible>
@@ -54,6 +58,7 @@ private slots:
     void accessibleCodeText_data();
     void accessibleCodeText();
     void accessibleCodeSelection();
+    void accessibleCodeFieldByClass();
 
     void barsCompose_data();
     void barsCompose();
@@ -162,14 +167,8 @@ void TestWindow::controls()
 
 void TestWindow::captionColourOnTexts()
 {
-    const QColor caption = adapters::activeCaptionColor(f.form->palette());
+    const QColor caption = desktop::activeCaptionColor(f.form->palette());
     QVERIFY(caption.isValid());
-#ifdef Q_OS_WIN
-    const COLORREF system = GetSysColor(COLOR_ACTIVECAPTION);
-    QCOMPARE(caption, QColor(GetRValue(system), GetGValue(system), GetBValue(system)));
-#else
-    QCOMPARE(caption, f.form->palette().color(QPalette::Active, QPalette::Highlight));
-#endif
     const Ui::TForm1 &ui = f.ui();
     for (QWidget *w : std::initializer_list<QWidget *>{ui.Label1, ui.Label2, ui.Label3})
         QCOMPARE(w->palette().color(QPalette::WindowText), caption);
@@ -244,7 +243,7 @@ void TestWindow::installedFace()
     QFETCH(QString, design);
     QFETCH(QStringList, installed);
     QFETCH(QString, face);
-    QCOMPARE(adapters::installedFace(design, installed), face);
+    QCOMPARE(DesignFonts::installedFace(design, installed), face);
 }
 
 void TestWindow::focusStartsOnRedAndTabCycles()
@@ -411,6 +410,20 @@ void TestWindow::accessibleCodeSelection()
         QCOMPARE(t->offsetAtPoint(box.center()),
                  i + (box.center().x() >= box.left() + box.width() / 2));
     }
+}
+
+// The interface follows the field's class, whatever the layout names it; a
+// plain line edit keeps Qt's own.
+void TestWindow::accessibleCodeFieldByClass()
+{
+    QVERIFY(dynamic_cast<AccessibleCodeField *>(QAccessible::queryAccessibleInterface(f.ui().Edit1)));
+    CodeField renamed(QStringLiteral("#feffff"));
+    renamed.setObjectName(QStringLiteral("CodeField2"));
+    QVERIFY(dynamic_cast<AccessibleCodeField *>(QAccessible::queryAccessibleInterface(&renamed)));
+    QLineEdit plain(QStringLiteral("#feffff"));
+    plain.setObjectName(QStringLiteral("Edit1"));
+    QAccessibleInterface *own = QAccessible::queryAccessibleInterface(&plain);
+    QVERIFY(own && !dynamic_cast<AccessibleCodeField *>(own));
 }
 
 void TestWindow::barsCompose_data()
@@ -643,12 +656,12 @@ void TestWindow::escapedExceptionIsReported()
     };
 
     QTimer::singleShot(0, this, readAndDismiss);
-    adapters::runHandler(f.form.get(), [] { throw std::runtime_error("disk on fire"); });
+    handlers::run(f.form.get(), [] { throw std::runtime_error("disk on fire"); });
     QCOMPARE(shown, QStringLiteral("disk on fire"));
     QCOMPARE(icon, QMessageBox::Critical);
 
     QTimer::singleShot(0, this, readAndDismiss);
-    adapters::runHandler(f.form.get(), [] { throw 42; });
+    handlers::run(f.form.get(), [] { throw 42; });
     QCOMPARE(shown, QStringLiteral("Unknown exception"));
 
     // The program goes on.

@@ -4,7 +4,9 @@
 #include "Unit1.h"
 
 #include "accessiblecodefield.h"
-#include "adapters.h"
+#include "designfonts.h"
+#include "desktopcolours.h"
+#include "handlers.h"
 #include "channelscrollbar.h"
 #include "colordialog.h"
 #include "colour.h"
@@ -38,7 +40,7 @@ TForm1::TForm1(QWidget *parent)
     }();
     Q_UNUSED(factoryInstalled);
     {
-        const adapters::DesignFonts fonts;
+        const DesignFonts fonts;
         m_ui->setupUi(this);
     }
     ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
@@ -86,13 +88,13 @@ void TForm1::followDesktop()
     // stays legible on their face. The buttons draw their captions in the
     // desktop's button text, as the system's push buttons do whatever
     // colour their font is given.
-    const QColor caption = adapters::activeCaptionColor(desktop);
-    const QColor letters = adapters::captionTextColor(caption, Qt::white, Qt::black);
+    const QColor caption = desktop::activeCaptionColor(desktop);
+    const QColor letters = desktop::captionTextColor(caption, Qt::white, Qt::black);
     for (QWidget *label : {m_ui->Label1, m_ui->Label2, m_ui->Label3})
         label->setPalette(withRole(QPalette::WindowText, letters));
     m_ui->Edit1->setPalette(withRole(
         QPalette::Text,
-        adapters::captionTextColor(caption, desktop.color(QPalette::Active, QPalette::Base),
+        desktop::captionTextColor(caption, desktop.color(QPalette::Active, QPalette::Base),
                                    desktop.color(QPalette::Active, QPalette::Text))));
     for (ChannelScrollBar *bar : {m_ui->ScrollBar1, m_ui->ScrollBar2, m_ui->ScrollBar3})
         bar->followApplication();
@@ -130,7 +132,7 @@ TForm1::~TForm1()
 
 void TForm1::ScrollBar1Change()
 {
-    adapters::runHandler(this, [this] {
+    handlers::run(this, [this] {
         m_ui->Panel1->setColor(colour::compose(m_ui->ScrollBar1->value(), m_ui->ScrollBar2->value(),
                                                m_ui->ScrollBar3->value()));
         UpdateColorCode();
@@ -147,7 +149,7 @@ void TForm1::UpdateColorCode()
 
 void TForm1::Button1Click()
 {
-    adapters::runHandler(this, [this] {
+    handlers::run(this, [this] {
         if (ColorDialog1->execute())
             m_ui->Panel1->setColor(ColorDialog1->color());
         UpdateColorCode();
@@ -165,7 +167,7 @@ void TForm1::Button1Click()
 
 void TForm1::Button2Click()
 {
-    adapters::runHandler(this, [this] {
+    handlers::run(this, [this] {
         m_ui->Edit1->selectAll();
         m_ui->Edit1->copy();
     });

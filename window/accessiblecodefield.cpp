@@ -3,6 +3,8 @@
 
 #include "accessiblecodefield.h"
 
+#include "codefield.h"
+
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -230,9 +232,8 @@ QString AccessibleCodeField::attributes(int offset, int *startOffset, int *endOf
 
 QAccessibleInterface *accessibleCodeField(const QString &className, QObject *object)
 {
-    auto *edit = qobject_cast<QLineEdit *>(object);
-    if (className == QLatin1String("QLineEdit") && edit &&
-        edit->objectName() == QLatin1String("Edit1") && edit->echoMode() == QLineEdit::Normal)
-        return new AccessibleCodeField(edit);
+    auto *field = qobject_cast<CodeField *>(object);
+    if (className == QLatin1String("CodeField") && field)
+        return new AccessibleCodeField(field);
     return nullptr;
 }

@@ -45,5 +45,5 @@ private:
     QLineEdit *field() const;
 };
 
-// Gives the window's code field (a QLineEdit named Edit1) the interface above.
+// Gives the window's code field (a CodeField, codefield.h) the interface above.
 QAccessibleInterface *accessibleCodeField(const QString &className, QObject *object);

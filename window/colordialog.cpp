@@ -3,7 +3,7 @@
 
 #include "colordialog.h"
 
-#include <QColorDialog>
+#include <QWidget>
 
 ColorDialog::ColorDialog(QWidget *owner) : QObject(owner), m_owner(owner)
 {
@@ -12,11 +12,6 @@ ColorDialog::ColorDialog(QWidget *owner) : QObject(owner), m_owner(owner)
 
 ColorDialog::~ColorDialog() = default;
 
-QColorDialog *ColorDialog::dialog() const
-{
-    return m_dialog;
-}
-
 bool ColorDialog::execute()
 {
     // The chooser works on copies, so that a cancelled run leaves no trace.
@@ -24,7 +19,7 @@ bool ColorDialog::execute()
     CustomColors custom = m_custom;
     if (!run(picked, custom))
         return false;
-    m_color = picked & colour::White;
+    m_color = colour::plain(picked);
     m_custom = custom;
     return true;
 }

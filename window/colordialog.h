@@ -14,11 +14,9 @@
 #include "colour.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <array>
 
-class QColorDialog;
 class QWidget;
 
 class ColorDialog : public QObject
@@ -34,15 +32,11 @@ public:
     ~ColorDialog() override;
 
     colour::Value color() const { return m_color; }
-    void setColor(colour::Value value) { m_color = value & colour::White; }
     const CustomColors &customColors() const { return m_custom; }
 
     // Runs the chooser modally from color(); true when the user confirmed,
     // and then color() and the custom colours hold what was picked.
     bool execute();
-
-    // Qt's chooser while a run is open, else null; always null on Windows.
-    QColorDialog *dialog() const;
 
 private:
     // The platform's chooser: starts from color and custom, and changes them
@@ -50,7 +44,6 @@ private:
     bool run(colour::Value &color, CustomColors &custom);
 
     QWidget *m_owner;
-    QPointer<QColorDialog> m_dialog;
     colour::Value m_color = colour::Black;
     CustomColors m_custom;
 };

@@ -4,6 +4,8 @@
 // Qt's own chooser, for every platform but Windows.
 #include "colordialog.h"
 
+#include "qtcolour.h"
+
 #include <QColorDialog>
 #include <QSettings>
 
@@ -26,16 +28,6 @@ void keepSettingsOutOfReach()
     Q_UNUSED(done);
 }
 
-QColor toQColor(colour::Value value)
-{
-    return QColor(colour::red(value), colour::green(value), colour::blue(value));
-}
-
-colour::Value fromQColor(const QColor &colour)
-{
-    return colour::compose(colour.red(), colour.green(), colour.blue());
-}
-
 } // namespace
 
 bool ColorDialog::run(colour::Value &color, CustomColors &custom)
@@ -44,7 +36,6 @@ bool ColorDialog::run(colour::Value &color, CustomColors &custom)
     // A new dialog for every run: Qt's dialog keeps where the next added
     // custom colour goes, and a cancelled run must not move it.
     auto dialog = std::make_unique<QColorDialog>(m_owner);
-    m_dialog = dialog.get();
     // A desktop's native chooser behaves differently and keeps its own state.
     dialog->setOption(QColorDialog::DontUseNativeDialog);
     // Qt's custom colours are one global set that the dialog edits in place.
@@ -61,6 +52,5 @@ bool ColorDialog::run(colour::Value &color, CustomColors &custom)
     // Deleted once the event loop has moved the activation back to the
     // window: deleting the active window now would leave no focus anywhere.
     dialog.release()->deleteLater();
-    m_dialog = nullptr;
     return confirmed;
 }

@@ -32,6 +32,6 @@ bool ColorDialog::run(colour::Value &color, CustomColors &custom)
         return false;
     color = chooser.rgbResult;
     for (int i = 0; i < CustomColorCount; ++i)
-        custom[std::size_t(i)] = wells[i] & colour::White;
+        custom[std::size_t(i)] = colour::plain(wells[i]);
     return true;
 }

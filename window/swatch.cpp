@@ -3,6 +3,8 @@
 
 #include "swatch.h"
 
+#include "qtcolour.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <qdrawutil.h>
@@ -10,11 +12,6 @@
 namespace {
 constexpr int BorderWidth = 2; // the sunken single border
 constexpr int BevelWidth = 1;  // the raised bevel inside it
-
-QColor toQColor(colour::Value value)
-{
-    return QColor(colour::red(value), colour::green(value), colour::blue(value));
-}
 } // namespace
 
 Swatch::Swatch(QWidget *parent) : QWidget(parent)
@@ -25,7 +22,7 @@ Swatch::Swatch(QWidget *parent) : QWidget(parent)
 
 void Swatch::setColor(colour::Value value)
 {
-    value &= colour::White;
+    value = colour::plain(value);
     if (value == m_color)
         return;
     m_color = value;

@@ -20,6 +20,7 @@ src=$(cd "$(dirname "$0")/.." && pwd)
 as_root=()
 [[ $(id -u) -eq 0 ]] || as_root=(sudo)
 say() { echo "in-debian ($release): $*"; }
+trap 'echo "in-debian ($release): line $LINENO: \"$BASH_COMMAND\" failed" >&2' ERR
 
 "$src/scripts/setup.sh" fresh-root
 cache=${HUEWICK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/huewick}
@@ -60,8 +61,11 @@ sources() {
         while read -r line; do
             uri=$(awk '{ print ($2 ~ /^\[/) ? $3 : $2 }' <<<"$line")
             suite=$(awk '{ print ($2 ~ /^\[/) ? $4 : $3 }' <<<"$line")
-            /usr/lib/apt/apt-helper download-file "${uri%/}/dists/$suite/InRelease" /dev/null \
-                >/dev/null 2>&1 && echo "$line"
+            if /usr/lib/apt/apt-helper download-file "${uri%/}/dists/$suite/InRelease" "$cache/probe" \
+                >/dev/null 2>&1; then
+                echo "$line"
+            fi
+            rm -f "$cache/probe"
         done
 }
 
@@ -80,6 +84,9 @@ if [[ ! -e $root/.made ]]; then
     done
     sources | "${as_root[@]}" tee "$root/etc/apt/sources.list" >/dev/null
     [[ -s $root/etc/apt/sources.list ]] || { echo "in-debian: the mirror has no $release" >&2; exit 1; }
+    for keyring in $("$src/scripts/debian-sources.sh" keyrings); do
+        [[ -e $root$keyring ]] || "${as_root[@]}" install -D -m 644 "$keyring" "$root$keyring"
+    done
     # A testing release's Release file may be past its Valid-Until on a
     # snapshot mirror; a stable release's never is, so only testing gets this.
     /usr/lib/apt/apt-helper download-file "$mirror/dists/$release/InRelease" "$cache/InRelease" \

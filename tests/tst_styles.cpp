@@ -65,19 +65,26 @@ QByteArray difference(const QImage &a, const QImage &b)
 }
 
 // Styles that animate a change of state (Adwaita's focus) have settled once
-// two pictures of the window in a row agree; however busy the machine, that
-// comes later, not never.
-void settle(QWidget *window)
+// two pictures in a row of each widget agree; however busy the machine, that
+// comes later, not never. Each widget itself: another may cover it in its
+// window.
+void settle(std::initializer_list<QWidget *> widgets)
 {
-    QImage last = picture(window);
+    auto pictures = [&] {
+        QList<QImage> all;
+        for (QWidget *widget : widgets)
+            all.append(picture(widget));
+        return all;
+    };
+    QList<QImage> last = pictures();
     for (int tries = 0; tries < 100; ++tries) {
         QTest::qWait(100);
-        QImage now = picture(window);
+        QList<QImage> now = pictures();
         if (now == last)
             return;
         last = std::move(now);
     }
-    QFAIL("the window's picture never settled");
+    QFAIL("the pictures never settled");
 }
 
 // As a keyboard user gives it: styles that show focus only after keyboard
@@ -86,7 +93,7 @@ void giveFocus(QWidget *widget)
 {
     widget->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(widget->hasFocus());
-    settle(widget->window());
+    settle({widget});
 }
 
 // Ours and its plain twin paint the same, each with the focus when asked.
@@ -216,9 +223,9 @@ private slots:
     {
         QFETCH(QString, style);
         useStyle(style);
-        auto tab = [](Qt::KeyboardModifiers modifiers) {
+        auto tab = [this](Qt::KeyboardModifiers modifiers) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
-            settle(QApplication::focusWidget()->window());
+            settle({f.bar(0), f.bar(1), f.bar(2), QApplication::focusWidget()});
         };
         // From the red bar to the chooser button: no bar has the focus.
         for (int i = 0; i < 3; ++i)

@@ -5,9 +5,9 @@
 // huewick.xpm, so the window icon, the desktop icons and the Windows icon
 // cannot drift apart.
 //
-//   mkicons <output dir> <icon name>
+//   mkicons <output dir> <icon name> <size>...
 //
-// writes <dir>/hicolor/<N>x<N>/apps/<name>.png for the usual sizes,
+// writes <dir>/hicolor/<N>x<N>/apps/<name>.png for each size given,
 // <dir>/hicolor/scalable/apps/<name>.svg and <dir>/huewick.ico.
 #include <QByteArray>
 #include <QColor>
@@ -198,8 +198,8 @@ void write(const QString &path, const QByteArray &data)
 
 int main(int argc, char *argv[])
 {
-    if (argc != 3)
-        fail("usage: mkicons <output dir> <icon name>");
+    if (argc < 4)
+        fail("usage: mkicons <output dir> <icon name> <size>...");
     const QString dir = QString::fromLocal8Bit(argv[1]);
     const QString name = QString::fromLocal8Bit(argv[2]);
 
@@ -208,7 +208,11 @@ int main(int argc, char *argv[])
     if (draw(grid, Design) != picture)
         fail("the drawn 28 x 28 icon differs from the picture");
 
-    for (int size : {16, 22, 24, 28, 32, 48, 64, 128, 256}) {
+    for (int i = 3; i < argc; ++i) {
+        bool ok = false;
+        const int size = QString::fromLocal8Bit(argv[i]).toInt(&ok);
+        if (!ok || size <= 0)
+            fail("an icon size is a positive whole number");
         const QString path =
             QStringLiteral("%1/hicolor/%2x%2/apps/%3.png").arg(dir).arg(size).arg(name);
         QDir().mkpath(QFileInfo(path).path());

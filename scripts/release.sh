@@ -16,8 +16,7 @@ source_only=false
 "$root/scripts/setup.sh" release
 cd "$root"
 git diff --quiet HEAD -- || { echo "release: tracked files differ from the last commit" >&2; exit 1; }
-version=$(sed -n 's/^project(Huewick VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-[[ -n $version ]] || { echo "release: no version in CMakeLists.txt" >&2; exit 1; }
+version=$("$root/scripts/version.sh")
 
 dist=$root/dist
 rm -rf "$dist"
@@ -40,9 +39,9 @@ if ! $source_only; then
     [[ $status == 0 ]] || { tail -30 "$windows_log"; echo "release: the Windows build failed" >&2; exit 1; }
     cp "$root/build-windows/Huewick-$version-win64.zip" "$root/build-windows/Huewick-$version-win64.exe" "$dist/"
     # The Qt source package the DLLs are built from, as the LGPL asks.
-    qt=$(sed -n 's/^windows: Qt for Windows in //p' "$windows_log")
-    [[ -d $qt ]] || { echo "release: windows.sh did not say where Qt is" >&2; exit 1; }
-    qt_source=$(dirname "$qt")/source
+    qt_home=$(cat "$root/build-windows/qt-home" 2>/dev/null || true)
+    [[ -d $qt_home/source ]] || { echo "release: windows.sh did not say where Qt is" >&2; exit 1; }
+    qt_source=$qt_home/source
     cp "$qt_source"/qt6-base_* "$dist/"
     "$root/scripts/dsc-check.sh" "$dist"/qt6-base_*.dsc
 fi

@@ -140,12 +140,14 @@ build_qt() {
     touch "$qt_home/complete"
 }
 
-# The key covers every input of the Qt build: the source's version, the
-# cross toolchain, the options and patch filter above, the build's own
-# steps and the toolchain file (its comments aside, which build nothing).
-key=$( { echo "$qt_version"; echo "$toolchain_versions"; printf '%s\n' "${qt_configure[@]}" "${qt_features[@]}"
-         echo "$qt_patches"; declare -f build_qt; grep -v '^[[:space:]]*#' "$root/cmake/mingw-w64-x86_64.cmake"; } |
-       sha256sum | cut -c1-12)
+# The key covers what the Qt build is made from: the source's version, the
+# patch filter, the options as a list, the cross toolchain and its file (its
+# comments aside, which build nothing), and qt_recipe, which a change to what
+# build_qt does with them raises; how build_qt is written is not part of it.
+qt_recipe=1
+key=$( { echo "$qt_version"; echo "$qt_patches"; printf '%s\n' "${qt_configure[@]}" "${qt_features[@]}"
+         echo "$toolchain_versions"; grep -v '^[[:space:]]*#' "$root/cmake/mingw-w64-x86_64.cmake"
+         echo "recipe $qt_recipe"; } | sha256sum | cut -c1-12)
 qt_home=$cache/qt-${qt_version%%+*}-win64-$key
 qt=$qt_home/qt
 
@@ -157,6 +159,9 @@ flock 9
 [[ -f $qt_home/complete ]] || build_qt
 flock -u 9
 echo "windows: Qt for Windows in $qt"
+# Where Qt and its source package are, for scripts/release.sh.
+mkdir -p "$root/build-windows"
+echo "$qt_home" >"$root/build-windows/qt-home"
 [[ "${HUEWICK_QT_ONLY:-}" == 1 ]] && exit 0
 
 # The icon files are drawn by mkicons on the build machine: they are the

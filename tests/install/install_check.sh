@@ -5,10 +5,12 @@
 # Installs the build tree into a DESTDIR, as a package build would, and checks
 # what the desktop reads: the program, the desktop entry, the AppStream file
 # and the themed icons, all under one id.
-#   install_check.sh <build dir> <app id> <version> <source dir>
+#   install_check.sh <build dir> <app id> <version> <source dir> <icon size>...
 source "$(dirname "$0")/../common.sh"
 
 build=$1 id=$2 version=$3 src=$4
+shift 4
+icon_sizes=("$@")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 dest=$scratch/root
@@ -64,7 +66,8 @@ changelog=$src/packaging/changelog
 # The icons: every usual size, square, opaque, and the scalable one drawn to
 # the very pixels of the 28 x 28 design.
 icons=$usr/share/icons/hicolor
-for size in 16 22 24 28 32 48 64 128 256; do
+[[ ${#icon_sizes[@]} -gt 0 ]] || fail "no icon sizes given"
+for size in "${icon_sizes[@]}"; do
     png=$icons/${size}x${size}/apps/$id.png
     [[ -f $png ]] || fail "no ${size}x${size} icon"
     [[ $(identify -format '%wx%h' "$png") == "${size}x${size}" ]] || fail "$png is not ${size}x${size}"

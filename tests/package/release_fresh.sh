@@ -24,14 +24,17 @@ make_root
 "${as_root[@]}" mount --bind "$cache" "$root$cache" || fail "could not bind the Qt cache into the root"
 mounts+=("$root$cache")
 
+# Each built Qt in the cache, with the time its build finished.
+built_qts() { find "$cache" -maxdepth 2 -name complete -printf '%p %T@\n' | LC_ALL=C sort; }
+before=$(built_qts)
 "${as_root[@]}" chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LC_ALL=C.UTF-8 \
     HOME=/root HUEWICK_CACHE="$cache" /src/huewick/scripts/release.sh >"$scratch/release.log" 2>&1 ||
     { tail -30 "$scratch/release.log"; fail "scripts/release.sh"; }
-grep -q "building Qt" "$scratch/release.log" && fail "Qt was built again instead of taken from the cache"
-# release.sh passes on windows.sh's report, which says when it builds Qt.
-grep -q "^windows: Qt for Windows in " "$scratch/release.log" || fail "no report from windows.sh in the log"
+[[ $(built_qts) == "$before" ]] || fail "Qt was built again instead of taken from the cache"
+qt_home=$(cat "$root/src/huewick/build-windows/qt-home") || fail "windows.sh did not say where Qt is"
+[[ -f $qt_home/complete && $qt_home == "$cache"/* ]] || fail "Qt is not the cache's: $qt_home"
 dist=$root/src/huewick/dist
-version=$(sed -n 's/^project(Huewick VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
+version=$("$src/scripts/version.sh")
 qt=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 want=$(LC_ALL=C sort <<<"$(printf '%s\n' Huewick-$version-win64.exe Huewick-$version-win64.zip SHA256SUMS \
     huewick-$version.tar.xz huewick_${version}_amd64.deb qt6-base_$qt.dsc qt6-base_${qt%-*}.orig.tar.xz \

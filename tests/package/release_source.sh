@@ -18,7 +18,7 @@ echo stray >"$tree/stray.txt"
 mkdir -p "$tree/build-release" && echo built >"$tree/build-release/object"
 "$tree/scripts/release.sh" --source >"$scratch/release.log" 2>&1 || { cat "$scratch/release.log"; fail "release.sh --source"; }
 
-version=$(sed -n 's/^project(Huewick VERSION \([0-9.]*\).*/\1/p' "$tree/CMakeLists.txt")
+version=$("$tree/scripts/version.sh")
 tarball=$tree/dist/huewick-$version.tar.xz
 [[ -f $tarball ]] || fail "no huewick-$version.tar.xz"
 [[ $(cd "$tree/dist" && ls) == "$(printf '%s\n' SHA256SUMS "huewick-$version.tar.xz")" ]] || fail "dist holds $(ls "$tree/dist")"

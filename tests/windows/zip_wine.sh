@@ -37,7 +37,8 @@ read -r _ functions decorations _ < <(xprop -id "$wid" _MOTIF_WM_HINTS | sed 's/
 # colour's hue: much more red than green, blue between (Wine's own default
 # is blue).
 read -r ax ay < <(window_origin "$wid")
-read -r r g b < <(import -silent -window root -crop "14x23+$((ax + 24))+$((ay + 237))" -depth 8 txt:- |
+read -r lx ly _ <<<"$(control_rect Label1)"
+read -r r g b < <(import -silent -window root -crop "14x23+$((ax + lx))+$((ay + ly))" -depth 8 txt:- |
     sed -n 's/.*: (\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p' |
     awk 'NR == 1 || $1 + $2 + $3 < best { best = $1 + $2 + $3; p = $0 } END { print p }')
 (( r - g > 60 && b > g && r > b )) || fail "the letter R's darkest pixel is ($r,$g,$b), not of the title-bar colour"

@@ -7,6 +7,7 @@
 # shellcheck shell=bash
 source "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/bus.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 scratch=$(mktemp -d)
 app_pid=
@@ -40,13 +41,7 @@ export LC_ALL=C.UTF-8
 
 start_x() {
     start_session_bus "$scratch/bus.log"
-    exec {fd}<> <(:)
-    Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp -noreset >"$scratch/xvfb.log" 2>&1 &
-    x_pid=$!
-    local display
-    read -r -t 20 -u "$fd" display || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-    exec {fd}>&-
-    export DISPLAY=:$display
+    start_xvfb "$scratch/xvfb.log"
     if [[ "${1:-}" != --no-wm ]]; then
         openbox >"$scratch/openbox.log" 2>&1 &
         wm_pid=$!
@@ -156,10 +151,25 @@ expect_clipboard() {
     fail "clipboard holds '$(clipboard || true)', expected '$want'"
 }
 
-# Client coordinates of the controls, from the window's layout.
-swatch_x=192 swatch_y=120
-button1_x=84 button1_y=348
-button2_x=312 button2_y=348
+# A control's rectangle in client coordinates, "x y width height", read
+# from the window's layout, the one place it is given.
+control_rect() {
+    local layout field rect=()
+    layout=$(dirname "${BASH_SOURCE[0]}")/../../window/Unit1.ui
+    for field in x y width height; do
+        rect+=("$(xmllint --xpath "string(//widget[@name='$1']/property[@name='geometry']/rect/$field)" "$layout")")
+    done
+    [[ -n ${rect[3]} ]] || fail "no control $1 in $layout"
+    echo "${rect[*]}"
+}
+control_centre() {
+    local x y width height
+    read -r x y width height <<<"$(control_rect "$1")"
+    echo "$((x + width / 2)) $((y + height / 2))"
+}
+read -r swatch_x swatch_y <<<"$(control_centre Panel1)"
+read -r button1_x button1_y <<<"$(control_centre Button1)"
+read -r button2_x button2_y <<<"$(control_centre Button2)"
 
 click_at() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 

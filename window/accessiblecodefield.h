@@ -6,12 +6,15 @@
 
 class QLineEdit;
 
-// What a screen reader is told of the read-only code field. Qt 6.4's own
+// What a screen reader is told of the read-only code field. Qt's own
 // line-edit interface finds words and sentences with a loop that never ends
 // once QTextBoundaryFinder reports no further boundary (any word in
 // "#feffff", a sentence at the text's end), so the first screen reader to
-// ask for one hangs the program. The field holds one line, so its lines,
-// sentences and paragraphs are the whole text, and words are found here.
+// ask for one hangs the program: measured in Qt 6.4.2 (Debian 12) and 6.8.2
+// (Debian 13); we found no Qt bug report of it. Qt 6.11.2 no longer hangs,
+// but splits the code into the words "#" and "feffff", so the interface
+// stays for every version. The field holds one line, so its lines,
+// sentences and paragraphs are the whole text, and words run between blanks.
 class AccessibleCodeField : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:

@@ -51,6 +51,12 @@ make_root() {
     # The host's own suites (updates and security too), so that the root
     # installs the versions the host has.
     "$sources" deb | "${as_root[@]}" tee "$root/etc/apt/sources.list" >/dev/null
+    # A testing host's mirror may serve a Release file past its Valid-Until
+    # (scripts/in-debian.sh); the root takes the host's word on it.
+    if apt-config dump 2>/dev/null | grep -qx 'Acquire::Check-Valid-Until "false";'; then
+        echo 'Acquire::Check-Valid-Until "false";' |
+            "${as_root[@]}" tee "$root/etc/apt/apt.conf.d/99snapshot-valid-until" >/dev/null
+    fi
     local keyring
     for keyring in $("$sources" keyrings); do
         [[ -e $root$keyring ]] || "${as_root[@]}" install -D -m 644 "$keyring" "$root$keyring"

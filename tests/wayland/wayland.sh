@@ -55,6 +55,10 @@ expect 'set_min_size(383, 379)' "minimum size"
 expect 'set_max_size(383, 379)' "maximum size"
 expect 'ack_configure' "never configured"
 expect 'attach(wl_buffer' "no frame drawn"
+# Qt's EGL buffer integration is up, with an EGL vendor's library (Mesa's,
+# which every desktop has), as on users' machines.
+grep -q '/libEGL_[A-Za-z0-9]*\.so' "/proc/$app_pid/maps" ||
+    fail "the program runs without an EGL vendor library: $(grep -o '/lib[^/]*EGL[^ ]*' "/proc/$app_pid/maps" | sort -u)"
 kill "$app_pid"
 wait "$app_pid" 2>/dev/null || true
 app_pid=

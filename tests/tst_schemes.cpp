@@ -214,7 +214,8 @@ private slots:
         QTest::newRow("a colour on itself") << QColor(0x308cc6) << QColor(0x308cc6) << 1.0 << false;
         // Windows' default active caption on the form's white.
         QTest::newRow("#99B4D1 on white") << QColor(0x99b4d1) << QColor(Qt::white) << 2.14 << true;
-        QTest::newRow("#99B4D1 on #AAAAAA") << QColor(0x99b4d1) << QColor(0xaaaaaa) << 1.08 << false;
+        QTest::newRow("#99B4D1 on #AAAAAA")
+            << QColor(0x99b4d1) << QColor(0xaaaaaa) << 1.08 << false;
         // The lightest grey that passes WCAG AA for body text on white.
         QTest::newRow("#767676 on white") << QColor(0x767676) << QColor(Qt::white) << 4.54 << true;
     }
@@ -227,7 +228,8 @@ private slots:
         const double got = desktop::contrastRatio(text, face);
         QVERIFY2(qAbs(got - ratio) < 0.01, qPrintable(QString::number(got, 'f', 3)));
         QCOMPARE(desktop::contrastRatio(face, text), got);
-        QCOMPARE(desktop::captionTextColor(text, face, Qt::red), captionKept ? text : QColor(Qt::red));
+        QCOMPARE(desktop::captionTextColor(text, face, Qt::red),
+                 captionKept ? text : QColor(Qt::red));
     }
 
     void legibleOnTheDesktop_data() { texts_data(); }

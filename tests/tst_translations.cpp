@@ -3,8 +3,8 @@
 //
 // Qt's own texts follow the locale, with Qt's translations loaded; the
 // window's texts and its left-to-right layout stay, whatever the locale.
-#include "translations.h"
 #include "formfixture.h"
+#include "translations.h"
 
 #include <QTranslator>
 

@@ -6,8 +6,8 @@
 #include "codefield.h"
 #include "designfonts.h"
 #include "desktopcolours.h"
-#include "handlers.h"
 #include "formfixture.h"
+#include "handlers.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -416,7 +416,8 @@ void TestWindow::accessibleCodeSelection()
 // plain line edit keeps Qt's own.
 void TestWindow::accessibleCodeFieldByClass()
 {
-    QVERIFY(dynamic_cast<AccessibleCodeField *>(QAccessible::queryAccessibleInterface(f.ui().Edit1)));
+    QVERIFY(
+        dynamic_cast<AccessibleCodeField *>(QAccessible::queryAccessibleInterface(f.ui().Edit1)));
     CodeField renamed(QStringLiteral("#feffff"));
     renamed.setObjectName(QStringLiteral("CodeField2"));
     QVERIFY(dynamic_cast<AccessibleCodeField *>(QAccessible::queryAccessibleInterface(&renamed)));

@@ -4,12 +4,12 @@
 #include "Unit1.h"
 
 #include "accessiblecodefield.h"
-#include "designfonts.h"
-#include "desktopcolours.h"
-#include "handlers.h"
 #include "channelscrollbar.h"
 #include "colordialog.h"
 #include "colour.h"
+#include "designfonts.h"
+#include "desktopcolours.h"
+#include "handlers.h"
 #include "ui_Unit1.h"
 
 #include <QAccessibleWidget>
@@ -92,10 +92,10 @@ void TForm1::followDesktop()
     const QColor letters = desktop::captionTextColor(caption, Qt::white, Qt::black);
     for (QWidget *label : {m_ui->Label1, m_ui->Label2, m_ui->Label3})
         label->setPalette(withRole(QPalette::WindowText, letters));
-    m_ui->Edit1->setPalette(withRole(
-        QPalette::Text,
-        desktop::captionTextColor(caption, desktop.color(QPalette::Active, QPalette::Base),
-                                   desktop.color(QPalette::Active, QPalette::Text))));
+    m_ui->Edit1->setPalette(
+        withRole(QPalette::Text,
+                 desktop::captionTextColor(caption, desktop.color(QPalette::Active, QPalette::Base),
+                                           desktop.color(QPalette::Active, QPalette::Text))));
     for (ChannelScrollBar *bar : {m_ui->ScrollBar1, m_ui->ScrollBar2, m_ui->ScrollBar3})
         bar->followApplication();
 

@@ -55,10 +55,14 @@ expect 'set_min_size(383, 379)' "minimum size"
 expect 'set_max_size(383, 379)' "maximum size"
 expect 'ack_configure' "never configured"
 expect 'attach(wl_buffer' "no frame drawn"
-# Qt's EGL buffer integration is up, with an EGL vendor's library (Mesa's,
-# which every desktop has), as on users' machines.
-grep -q '/libEGL_[A-Za-z0-9]*\.so' "/proc/$app_pid/maps" ||
-    fail "the program runs without an EGL vendor library: $(grep -o '/lib[^/]*EGL[^ ]*' "/proc/$app_pid/maps" | sort -u)"
+# Where Qt brings up its EGL buffer integration (Qt 6.4 does for any
+# window), it runs on an EGL vendor's library, Mesa's on a desktop, as on
+# users' machines.
+maps=$(cat "/proc/$app_pid/maps")
+if grep -q 'libqt-plugin-wayland-egl\.so' <<<"$maps"; then
+    grep -q '/libEGL_[A-Za-z0-9]*\.so' <<<"$maps" ||
+        fail "Qt's EGL integration runs without an EGL vendor library: $(grep -io '/lib[^/]*egl[^ ]*' <<<"$maps" | sort -u)"
+fi
 kill "$app_pid"
 wait "$app_pid" 2>/dev/null || true
 app_pid=

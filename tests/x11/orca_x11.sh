@@ -76,9 +76,9 @@ sed -n "s/.*SPEECH OUTPUT: '\(.*\)' *{'established.*/\1/p" "$scratch/orca.log" >
 sed 's/^/  said: /' "$spoken"
 # What each stop says, as a pattern: releases of Orca word the same things
 # differently (43: "R scroll bar 255.", 48: "R scroll bar 255 100 percent.",
-# 51: "R horizontal scroll bar 255 100 percent.", and " Huewick frame." or
-# " Huewick" for the window), so the name and the role are checked, not one
-# release's sentence.
+# 51: "R horizontal scroll bar 255 100 percent.", " Huewick frame." or
+# " Huewick" for the window, "#feffff selected" with or without its full
+# stop), so the name and the role are checked, not one release's sentence.
 expect_said() { grep -qxE "$1" "$spoken" || fail "Orca never said ${2:-$1}"; }
 expect_said ' Huewick( frame)?\.?' "the window's caption"
 for letter in R G B; do
@@ -89,9 +89,9 @@ expect_said 'カラーコード read only (text|entry)\.?' "the code field and i
 expect_said 'コピー (push )?button\.?' "the copy button and its role"
 expect_said '254( 99 percent)?\.?' "the bar's new value"
 # The code, every time it is spoken, with all its characters.
-expect_said '#feffff selected\.' "the code whole"
-expect_said 'color code selected\.' "the placeholder whole"
-if grep -E '#fe|color' "$spoken" | grep -vxE "(#feffff|color code)( selected\.)?"; then
+expect_said '#feffff selected\.?' "the code whole"
+expect_said 'color code selected\.?' "the placeholder whole"
+if grep -E '#fe|color' "$spoken" | grep -vxE "(#feffff|color code)( selected\.?)?"; then
     fail "the code was spoken cut short or run together"
 fi
 wmctrl -i -c "$wid"

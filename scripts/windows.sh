@@ -28,6 +28,8 @@ qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 # Vista style plugins, Core, Gui, Widgets and Test, and optimised for size,
 # since the DLLs are what a download carries.
 qt_configure=(-release -optimize-size -qt-host-path /usr -nomake examples -nomake tests)
+# Qt features turned off, as configure options.
+off() { printf -- '-DFEATURE_%s=OFF\n' "$@"; }
 qt_features=(
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
@@ -42,27 +44,20 @@ qt_features=(
     -DFEATURE_freetype=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
     # Gui and Widgets parts that no window of the program, Qt's message box or
     # Qt's own chooser uses.
-    -DFEATURE_movie=OFF -DFEATURE_pdf=OFF -DFEATURE_textodfwriter=OFF
-    -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF
-    -DFEATURE_sessionmanager=OFF -DFEATURE_systemtrayicon=OFF -DFEATURE_undocommand=OFF
-    -DFEATURE_undostack=OFF -DFEATURE_undogroup=OFF -DFEATURE_undoview=OFF
-    -DFEATURE_graphicsview=OFF -DFEATURE_filedialog=OFF -DFEATURE_fscompleter=OFF
-    -DFEATURE_filesystemmodel=OFF -DFEATURE_fontdialog=OFF -DFEATURE_wizard=OFF
-    -DFEATURE_mdiarea=OFF -DFEATURE_calendarwidget=OFF -DFEATURE_datetimeedit=OFF
-    -DFEATURE_columnview=OFF -DFEATURE_treewidget=OFF -DFEATURE_tablewidget=OFF
-    -DFEATURE_datawidgetmapper=OFF -DFEATURE_fontcombobox=OFF -DFEATURE_lcdnumber=OFF
-    -DFEATURE_dial=OFF -DFEATURE_keysequenceedit=OFF -DFEATURE_commandlinkbutton=OFF
-    -DFEATURE_splashscreen=OFF -DFEATURE_errormessage=OFF -DFEATURE_progressdialog=OFF
-    -DFEATURE_toolbox=OFF -DFEATURE_textbrowser=OFF
+    $(off movie pdf textodfwriter textmarkdownreader textmarkdownwriter sessionmanager \
+          systemtrayicon undocommand undostack undogroup undoview graphicsview filedialog \
+          fscompleter filesystemmodel fontdialog wizard mdiarea calendarwidget datetimeedit \
+          columnview treewidget tablewidget datawidgetmapper fontcombobox lcdnumber dial \
+          keysequenceedit commandlinkbutton splashscreen errormessage progressdialog toolbox \
+          textbrowser)
     # Kept though unused: Qt 6.4's Vista style includes qinputdialog.h
     # whatever the features say.
     # The Direct2D platform plugin, which the program never loads, builds
     # the Windows platform's sources a second time; Direct2D itself stays.
     -DFEATURE_direct2d1_1=OFF
     # Core parts that nothing in the program, Gui, Widgets or Test uses.
-    -DFEATURE_commandlineparser=OFF -DFEATURE_process=OFF -DFEATURE_filesystemwatcher=OFF
-    -DFEATURE_mimetype=OFF -DFEATURE_sharedmemory=OFF -DFEATURE_systemsemaphore=OFF
-    -DFEATURE_sortfilterproxymodel=OFF -DFEATURE_timezone=OFF
+    $(off commandlineparser process filesystemwatcher mimetype sharedmemory systemsemaphore \
+          sortfilterproxymodel timezone)
     # No OpenType shaping: the program's texts are Japanese and Latin, which
     # the font engine's own glyph lookup and kerning table draw.
     -DFEATURE_harfbuzz=OFF

@@ -42,13 +42,19 @@ mount_in() {
     "${as_root[@]}" mount "$@" || { echo "in-debian: mount $* failed" >&2; exit 1; }
     mounts+=("${*: -1}")
 }
-# Never deletes through a mount left behind by a run that was killed.
-remove_root() {
-    if awk -v dir="$root" '$5 == dir || index($5, dir "/") == 1 { found = 1 } END { exit !found }' \
-        /proc/self/mountinfo; then
+# Nothing is ever deleted through a mount left behind by a run that was killed.
+mounted_in_root() {
+    awk -v dir="$root" '$5 == dir || index($5, dir "/") == 1 { found = 1 } END { exit !found }' \
+        /proc/self/mountinfo
+}
+refuse_if_mounted() {
+    if mounted_in_root; then
         echo "in-debian: something is still mounted in $root; it is left in place" >&2
         exit 1
     fi
+}
+remove_root() {
+    refuse_if_mounted
     "${as_root[@]}" rm -rf "$root"
 }
 
@@ -99,19 +105,20 @@ if [[ ! -e $root/.made ]]; then
     "${as_root[@]}" touch "$root/.made"
 fi
 
-mount_in -t proc proc "$root/proc"
-mount_in --rbind /dev "$root/dev"
-"${as_root[@]}" mount --make-rslave "$root/dev"
-mount_in -t sysfs -o ro sysfs "$root/sys"
-"${as_root[@]}" cp /etc/resolv.conf "$root/etc/resolv.conf"
-
 # The last commit, cloned afresh; the build is the root's own.
+refuse_if_mounted
 "${as_root[@]}" rm -rf "$root/src" "$root/tmp"
 "${as_root[@]}" install -d -m 1777 "$root/tmp"
 "${as_root[@]}" git clone -q --no-hardlinks "$src" "$root/src/huewick"
 if [[ -n $(git -C "$src" status --porcelain --untracked-files=no) ]]; then
     say "testing the last commit; the uncommitted changes are not in it"
 fi
+
+mount_in -t proc proc "$root/proc"
+mount_in --rbind /dev "$root/dev"
+"${as_root[@]}" mount --make-rslave "$root/dev"
+mount_in -t sysfs -o ro sysfs "$root/sys"
+"${as_root[@]}" cp /etc/resolv.conf "$root/etc/resolv.conf"
 
 in_root() {
     "${as_root[@]}" chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \

@@ -53,7 +53,7 @@ make_root() {
     "$sources" deb | "${as_root[@]}" tee "$root/etc/apt/sources.list" >/dev/null
     # A testing host's mirror may serve a Release file past its Valid-Until
     # (scripts/in-debian.sh); the root takes the host's word on it.
-    if apt-config dump 2>/dev/null | grep -qx 'Acquire::Check-Valid-Until "false";'; then
+    if grep -qx 'Acquire::Check-Valid-Until "false";' <<<"$(apt-config dump 2>/dev/null)"; then
         echo 'Acquire::Check-Valid-Until "false";' |
             "${as_root[@]}" tee "$root/etc/apt/apt.conf.d/99snapshot-valid-until" >/dev/null
     fi

@@ -50,7 +50,7 @@ for group in "$@"; do
     lacking=()
     if [[ " ${optional[*]} " == *" $group "* ]]; then
         for pkg in $(missing_of "$group"); do
-            apt-cache policy "$pkg" 2>/dev/null | grep -q 'Candidate: [^(]' || lacking+=("$pkg")
+            grep -q 'Candidate: [^(]' <<<"$(apt-cache policy "$pkg" 2>/dev/null)" || lacking+=("$pkg")
         done
     fi
     if [[ ${#lacking[@]} -gt 0 ]]; then

@@ -26,7 +26,7 @@ make_root
 apt_in_root update -qq
 apt_in_root install -y -qq "/tmp/$(basename "$deb")" >"$scratch/apt.log" 2>&1 ||
     { tail -30 "$scratch/apt.log"; fail "apt install"; }
-in_root dpkg-query -W -f='${Status} ${Version}\n' huewick | grep -q "install ok installed" ||
+grep -q "install ok installed" <<<"$(in_root dpkg-query -W -f='${Status} ${Version}\n' huewick)" ||
     fail "huewick not installed"
 
 # The fonts the program asks for resolve to themselves, not to a fallback.

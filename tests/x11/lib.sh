@@ -46,7 +46,7 @@ start_x() {
         openbox >"$scratch/openbox.log" 2>&1 &
         wm_pid=$!
         for _ in $(seq 100); do
-            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
+            grep -q 'window id' <<<"$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" && return
             sleep 0.05
         done
         fail "openbox did not start"

@@ -12,7 +12,7 @@ start_app "$program"
 
 name=$(xprop -id "$wid" _NET_WM_NAME)
 [[ "$name" == '_NET_WM_NAME(UTF8_STRING) = " Huewick"' ]] || fail "caption: $name"
-xprop -id "$wid" WM_CLASS | grep -q '"huewick"' || fail "WM_CLASS: $(xprop -id "$wid" WM_CLASS)"
+grep -q '"huewick"' <<<"$(xprop -id "$wid" WM_CLASS)" || fail "WM_CLASS: $(xprop -id "$wid" WM_CLASS)"
 
 geometry=$(xwininfo -id "$wid")
 grep -q 'Width: 383$' <<<"$geometry" || fail "client width: $geometry"
@@ -20,7 +20,8 @@ grep -q 'Height: 379$' <<<"$geometry" || fail "client height: $geometry"
 hints=$(xprop -id "$wid" WM_NORMAL_HINTS)
 grep -q 'minimum size: 383 by 379' <<<"$hints" || fail "not fixed: $hints"
 grep -q 'maximum size: 383 by 379' <<<"$hints" || fail "not fixed: $hints"
-xprop -id "$wid" _NET_WM_ICON | grep -q 'Icon (28 x 28)' || fail "no 28 x 28 icon"
+# Read whole: a grep that stops at the first line would cut the pipe.
+grep -q 'Icon (28 x 28)' <<<"$(xprop -id "$wid" _NET_WM_ICON)" || fail "no 28 x 28 icon"
 
 # The program asks for a close box only (Motif hints: no minimise or
 # maximise function or button), and the window manager offers no maximise or

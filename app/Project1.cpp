@@ -4,6 +4,9 @@
 // The main block: bring up the application, create the one window and run
 // the event loop until that window is closed.
 #include "Unit1.h"
+#ifdef HUEWICK_FRAMED_PLATFORM
+#include "framedplatform.h"
+#endif
 #include "translations.h"
 #include "version.h"
 
@@ -29,7 +32,13 @@ int main(int argc, char *argv[])
     std::thread fontconfig([] { FcInit(); });
 #endif
     // Qt's own options (-platform, -display, ...) are Qt's; the program reads no others.
+#ifdef HUEWICK_FRAMED_PLATFORM
+    std::vector<char *> args = framedplatform::qtArguments(argc, argv);
+    int qtArgc = int(args.size()) - 1;
+    QApplication app(qtArgc, args.data());
+#else
     QApplication app(argc, argv);
+#endif
 #ifdef HUEWICK_HAVE_FONTCONFIG
     fontconfig.join();
 #endif

@@ -7,6 +7,8 @@
 set -Eeuo pipefail
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# A test that cannot run here says why, and CTest reports it skipped.
+skip() { echo "SKIP: $*"; exit 77; }
 
 # A command that fails outside any check still ends the test with its
 # reason. Only the test's own shell speaks: a command substitution's failed

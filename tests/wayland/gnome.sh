@@ -1,0 +1,291 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
+# The window's frame in GNOME's Wayland session, the default desktop of
+# Debian and Ubuntu: Debian's own GNOME Shell, headless, with Xwayland and
+# the session's X settings daemon, and the program started as the session
+# starts a desktop program. The shell's own D-Bus interfaces read the
+# window's state, click with a virtual pointer and take the pictures.
+#   gnome.sh <huewick>
+source "$(dirname "$0")/../common.sh"
+source "$(dirname "$0")/frames.sh"
+
+huewick=$1
+command -v gnome-shell >/dev/null || skip "gnome-shell is not installed"
+[[ -x /usr/libexec/gsd-xsettings ]] || skip "gnome-settings-daemon is not installed"
+
+runtime=$(mktemp -d)
+pids=()
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    [[ -n ${HUEWICK_KEEP:-} ]] && cp -r "$runtime" "$HUEWICK_KEEP"; rm -rf "$runtime"
+}
+trap cleanup EXIT
+
+source "$(dirname "$0")/../environment.sh"
+private_environment "$runtime/home"
+export LC_ALL=C.UTF-8
+# The shell will not run as root; root runs everything here as nobody.
+as_user=()
+if [[ $(id -u) -eq 0 ]]; then
+    chown -R 65534:65534 "$runtime"
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    "${as_user[@]}" test -x "$huewick" || skip "nobody cannot run $huewick"
+fi
+# Not for what runs in the background, whose $! must be the program's own.
+user() { "${as_user[@]}" "$@"; }
+
+start_bus() {
+    "${as_user[@]}" dbus-daemon --session --nofork --nosyslog --print-address=1 >"$runtime/$1.address" 2>"$runtime/$1.log" &
+    pids+=($!)
+    for _ in $(seq 100); do
+        [[ -s $runtime/$1.address ]] && { head -n 1 "$runtime/$1.address"; return; }
+        sleep 0.1
+    done
+    fail "the $1 bus did not start: $(cat "$runtime/$1.log")"
+}
+DBUS_SESSION_BUS_ADDRESS=$(start_bus session)
+export DBUS_SESSION_BUS_ADDRESS
+# The shell asks the system bus for logind, and stops where there is none.
+system_bus=$(start_bus system)
+
+display=huewick-gnome
+"${as_user[@]}" env DBUS_SYSTEM_BUS_ADDRESS="$system_bus" GSETTINGS_BACKEND=memory XDG_SESSION_TYPE=wayland \
+    gnome-shell --headless --wayland --virtual-monitor 1920x1200 --unsafe-mode \
+    --wayland-display="$display" >"$runtime/shell.log" 2>&1 &
+shell_pid=$!
+pids+=("$shell_pid")
+
+# org.gnome.Shell.Eval: JavaScript in the shell, its value back as JSON.
+shell_eval() {
+    local reply
+    reply=$(user gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+        --method org.gnome.Shell.Eval "$1" 2>&1) || { echo "$reply" >&2; return 1; }
+    [[ $reply == "(true, "* ]] || { echo "Eval: $reply" >&2; return 1; }
+    reply=${reply#"(true, '"}
+    reply=${reply%"')"}
+    reply=${reply#\"}
+    echo "${reply%\"}"
+}
+for _ in $(seq 300); do
+    grep -q 'Using public X11 display' "$runtime/shell.log" && shell_eval 1 >/dev/null 2>&1 && break
+    kill -0 "$shell_pid" 2>/dev/null || fail "gnome-shell stopped: $(tail -20 "$runtime/shell.log")"
+    sleep 0.1
+done
+shell_eval 1 >/dev/null || fail "gnome-shell did not answer: $(tail -20 "$runtime/shell.log")"
+x_display=:$(grep -o 'Using public X11 display :[0-9]*' "$runtime/shell.log" | grep -o '[0-9]*$')
+x_authority=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*)
+# The desktop as a user sees it after logging in: no overview, no banners.
+shell_eval 'Main.overview.hide(); Main.messageTray.getSources().forEach(s => s.destroy()); true' >/dev/null
+
+session_env=(XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME WAYLAND_DISPLAY=$display
+    DISPLAY=$x_display XAUTHORITY=$x_authority)
+# What the session gives X11 programs: their scale, through Xft.dpi.
+"${as_user[@]}" env "${session_env[@]}" GSETTINGS_BACKEND=memory /usr/libexec/gsd-xsettings \
+    >"$runtime/xsettings.log" 2>&1 &
+pids+=($!)
+
+# The program's window, as the shell sees it: frame x y width height,
+# client x y width height, minimised, maximised, client type (0 Wayland, 1 X11).
+window_js='global.get_window_actors().map(a => a.meta_window).find(w => w.get_title() === " Huewick")'
+window_state() {
+    shell_eval "(() => { const w = $window_js; if (!w) return '';
+        const f = w.get_frame_rect(), c = w.frame_rect_to_client_rect(f);
+        return [f.x, f.y, f.width, f.height, c.x, c.y, c.width, c.height,
+                w.minimized, w.get_maximized(), w.get_client_type()].join(' '); })()"
+}
+start_app() {
+    "${as_user[@]}" env "${session_env[@]}" "$huewick" "${app_args[@]}" >"$runtime/app.log" 2>&1 &
+    app_pid=$!
+    pids+=("$app_pid")
+    # Shown, sized and placed: the same state twice in a row.
+    local last=
+    state=
+    for _ in $(seq 200); do
+        state=$(window_state)
+        [[ -n $state && ${state#* * } != "0 0 "* && $state == "$last" ]] && break
+        last=$state
+        kill -0 "$app_pid" 2>/dev/null || fail "the program exited early: $(cat "$runtime/app.log")"
+        sleep 0.1
+    done
+    [[ -n $state && $state == "$last" ]] || fail "no window appeared: $(cat "$runtime/app.log")"
+    read -r fx fy fw fh cx cy cw ch minimised maximised client_type <<<"$state"
+}
+stop_app() {
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+    for _ in $(seq 100); do
+        [[ -z $(window_state) ]] && return
+        sleep 0.05
+    done
+    fail "the window stayed after the program ended"
+}
+app_args=()
+client_height=379
+
+# org.gnome.Shell.Screenshot: the whole screen, as the user sees it.
+screenshot() {
+    user gdbus call --session --dest org.gnome.Shell.Screenshot --object-path /org/gnome/Shell/Screenshot \
+        --method org.gnome.Shell.Screenshot.Screenshot false false "$1" >/dev/null || fail "no screenshot"
+}
+# settled_picture GEOMETRY OUT: that part of the screen, once two pictures
+# in a row agree; the whole screen is left in $runtime/screen.png.
+settled_picture() {
+    local last=$runtime/last.png
+    rm -f "$last"
+    for _ in $(seq 40); do
+        screenshot "$runtime/screen.png"
+        convert "$runtime/screen.png" -crop "$1" +repage "$2"
+        [[ -e $last ]] && same_picture "$2" "$last" && return
+        cp "$2" "$last"
+        sleep 0.2
+    done
+    fail "the window's picture did not settle"
+}
+client_picture() { settled_picture "${cw}x${ch}+${cx}+${cy}" "$1"; }
+
+# A virtual pointer of the shell's own.
+pointer_js='(global._huewickPointer ||= imports.gi.Clutter.get_default_backend().get_default_seat()
+    .create_virtual_device(imports.gi.Clutter.InputDeviceType.POINTER_DEVICE))'
+move_to() {
+    shell_eval "$pointer_js.notify_absolute_motion(GLib.get_monotonic_time(), $1, $2)" >/dev/null
+}
+# click X Y [COUNT]: COUNT clicks in quick succession.
+click() {
+    local js="const p = $pointer_js, C = imports.gi.Clutter; let t = GLib.get_monotonic_time();
+        p.notify_absolute_motion(t, $1, $2);"
+    for _ in $(seq "${3:-1}"); do
+        js+="p.notify_button(t += 20000, C.BUTTON_PRIMARY, C.ButtonState.PRESSED);
+             p.notify_button(t += 20000, C.BUTTON_PRIMARY, C.ButtonState.RELEASED);"
+    done
+    shell_eval "$js true" >/dev/null
+}
+
+set_button_layout() {
+    shell_eval "new Gio.Settings({ schema_id: 'org.gnome.desktop.wm.preferences' })
+        .set_string('button-layout', '$1')" >/dev/null
+}
+
+# The frame: a title bar above the client area, with the close box and
+# nothing else at its right; clicks and a double-click anywhere else on the
+# bar leave the window as it was. Ends with a click on the close box.
+check_frame() {
+    # Where the program draws its own frame, the client area is the frame's.
+    local layout=$1 x band_top band_height
+    title=$(( cy > fy ? cy - fy : fh - client_height ))
+    (( title >= 20 )) || fail "[$layout] no title bar above the window: frame $fw x $fh at $fx,$fy, client at $cx,$cy"
+    move_to 5 $(( fy + fh + 40 ))
+    settled_picture "${fw}x${fh}+${fx}+${fy}" "$runtime/frame.png"
+    band_top=$(( fy + 4 )) band_height=$(( title - 8 ))
+    title_buttons "$runtime/screen.png" "$fx" "$band_top" "$fw" "$band_height"
+    (( ${#buttons[@]} > 0 )) || fail "[$layout] no close box at the title bar's right"
+    close=${buttons[-1]}
+    local before="$fx $fy $fw $fh false 0"
+    for (( x = fx + 8; x < ${close%-*} - 8; x += 24 )); do
+        click "$x" $(( fy + title / 2 ))
+        sleep 0.5
+        read -r fx fy fw fh cx cy cw ch minimised maximised client_type <<<"$(window_state)"
+        [[ "$fx $fy $fw $fh $minimised $maximised" == "$before" ]] ||
+            fail "[$layout] a click on the title bar at x=$x changed the window: $before became $fx $fy $fw $fh $minimised $maximised (frame, minimised, maximised)"
+    done
+    click $(( fx + fw / 2 )) $(( fy + title / 2 )) 2
+    sleep 0.5
+    read -r fx fy fw fh cx cy cw ch minimised maximised client_type <<<"$(window_state)"
+    [[ "$fx $fy $fw $fh $minimised $maximised" == "$before" ]] ||
+        fail "[$layout] a double-click on the title changed the window: $before became $fx $fy $fw $fh $minimised $maximised"
+    (( ${#buttons[@]} == 1 )) ||
+        fail "[$layout] the title bar's right third holds ${#buttons[@]} boxes (${buttons[*]}), not a close box alone"
+}
+
+close_box() {
+    local status=0
+    click $(( (${close%-*} + ${close#*-}) / 2 )) $(( fy + title / 2 ))
+    for _ in $(seq 100); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "the close box did not end the program"
+    wait "$app_pid" || status=$?
+    (( status == 0 )) || fail "the close box ended the program with status $status"
+}
+
+# The window's client area on a plain X server, for the pictures to equal.
+reference() {
+    local scale=$1 out=$2
+    (
+        export -n DBUS_SESSION_BUS_ADDRESS
+        source "$(dirname "$0")/../x11/xvfb.sh"
+        start_xvfb "$runtime/xvfb.log" 1920x1200
+        trap 'kill $x_pid 2>/dev/null' EXIT
+        QT_SCALE_FACTOR=$scale XDG_CURRENT_DESKTOP=GNOME "$huewick" >"$runtime/reference.log" 2>&1 &
+        ref_pid=$!
+        wid=
+        for _ in $(seq 200); do
+            wid=$(xdotool search --onlyvisible --class '^huewick$' 2>/dev/null | head -n 1 || true)
+            [[ -n $wid ]] && break
+            sleep 0.05
+        done
+        [[ -n $wid ]] || fail "no window on the reference X server: $(cat "$runtime/reference.log")"
+        last=
+        for _ in $(seq 40); do
+            import -window "$wid" "$out"
+            [[ -n $last ]] && same_picture "$out" "$last" && break
+            last=$runtime/reference-last.png
+            cp "$out" "$last"
+            sleep 0.1
+        done
+        kill "$ref_pid"
+    )
+}
+
+# GNOME's own button layout, then Ubuntu's.
+start_app
+check_frame "GNOME's layout"
+echo "ok: GNOME's layout, a close box only; clicks on the title bar change nothing"
+reference 1 "$runtime/reference.png"
+client_picture "$runtime/client.png"
+same_picture "$runtime/client.png" "$runtime/reference.png" ||
+    fail "the client area differs from the window's on X11 in $(pixels_differing "$runtime/client.png" "$runtime/reference.png") pixels"
+set_button_layout 'appmenu:minimize,maximize,close'
+sleep 0.3
+check_frame "Ubuntu's layout"
+echo "ok: Ubuntu's layout, the same"
+close_box
+echo "ok: the close box ends the program with status 0"
+
+# The user's choice of platform wins.
+QT_QPA_PLATFORM=wayland start_app
+(( client_type == 0 )) || fail "QT_QPA_PLATFORM=wayland was not obeyed (client type $client_type)"
+stop_app
+echo "ok: QT_QPA_PLATFORM=wayland obeyed"
+app_args=(-platform wayland)
+start_app
+(( client_type == 0 )) || fail "-platform wayland was not obeyed (client type $client_type)"
+stop_app
+app_args=()
+
+# A scale of 2: the window is drawn at a device pixel ratio of 2.
+set_scale() {
+    local config serial mode
+    config=$(user gdbus call --session --dest org.gnome.Mutter.DisplayConfig \
+        --object-path /org/gnome/Mutter/DisplayConfig --method org.gnome.Mutter.DisplayConfig.GetCurrentState)
+    serial=$(grep -o '^(uint32 [0-9]*' <<<"$config" | grep -o '[0-9]*$')
+    mode=$(grep -o "'[0-9]*x[0-9]*@[0-9.]*'" <<<"$config" | head -n 1)
+    user gdbus call --session --dest org.gnome.Mutter.DisplayConfig \
+        --object-path /org/gnome/Mutter/DisplayConfig --method org.gnome.Mutter.DisplayConfig.ApplyMonitorsConfig \
+        "$serial" 1 "[(0, 0, $1, uint32 0, true, [('Meta-0', $mode, @a{sv} {})])]" '@a{sv} {}' >/dev/null ||
+        fail "the monitor's scale could not be set to $1"
+}
+set_scale 2.0
+start_app
+(( cw == 766 && ch == 758 )) || fail "at a scale of 2 the client area is $cw x $ch, not 766 x 758"
+reference 2 "$runtime/reference.png"
+client_picture "$runtime/client.png"
+same_picture "$runtime/client.png" "$runtime/reference.png" ||
+    fail "at a scale of 2 the client area differs from the window's on X11 at QT_SCALE_FACTOR=2 in $(pixels_differing "$runtime/client.png" "$runtime/reference.png") pixels"
+stop_app
+kill -0 "$shell_pid" || fail "gnome-shell stopped: $(tail -20 "$runtime/shell.log")"
+echo "PASS: a title and a close box only, in GNOME's layout and Ubuntu's; sharp at a scale of 2"

@@ -25,3 +25,20 @@ pixels_differing() {
     printf '%.0f\n' "${BASH_REMATCH[1]}"
 }
 same_picture() { [[ $(pixels_differing "$1" "$2") == 0 ]]; }
+
+# A control's rectangle in client coordinates, "x y width height", read
+# from the window's layout, the one place it is given.
+control_rect() {
+    local layout field rect=()
+    layout=$(dirname "${BASH_SOURCE[0]}")/../window/Unit1.ui
+    for field in x y width height; do
+        rect+=("$(xmllint --xpath "string(//widget[@name='$1']/property[@name='geometry']/rect/$field)" "$layout")")
+    done
+    [[ -n ${rect[3]} ]] || fail "no control $1 in $layout"
+    echo "${rect[*]}"
+}
+control_centre() {
+    local x y width height
+    read -r x y width height <<<"$(control_rect "$1")"
+    echo "$((x + width / 2)) $((y + height / 2))"
+}

@@ -30,3 +30,25 @@ title_buttons() {
             END { if (start != "") print x0 + start "-" x0 + last }')
     rm -f "$band"
 }
+
+# locate PICTURE WINDOW ROW: where the picture WINDOW (a window's client
+# area, as its X server has it) is on the screen in PICTURE, found by its row
+# ROW, pixel for pixel; prints "x y", or fails.
+locate() {
+    local screen=$1 window=$2 row=$3 width
+    width=$(identify -format %w "$screen")
+    convert "$screen" -depth 8 rgb:"$screen.rgb"
+    convert "$window" -crop "x1+0+$row" +repage -depth 8 rgb:"$window.row"
+    python3 - "$screen.rgb" "$window.row" "$width" "$row" <<'PY' || fail "the window is not on the screen"
+import sys
+screen, row = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
+width, y_in_window = int(sys.argv[3]), int(sys.argv[4])
+at = screen.find(row)
+while at >= 0 and (at % 3 or at // 3 % width + len(row) // 3 > width):
+    at = screen.find(row, at + 1)
+if at < 0:
+    sys.exit(1)
+print(at // 3 % width, at // 3 // width - y_in_window)
+PY
+    rm -f "$screen.rgb" "$window.row"
+}

@@ -28,29 +28,13 @@ trap cleanup EXIT
 source "$(dirname "$0")/../environment.sh"
 private_environment "$runtime/home"
 export LC_ALL=C.UTF-8
-# The shell will not run as root; root runs everything here as nobody.
-as_user=()
-if [[ $(id -u) -eq 0 ]]; then
-    chown -R 65534:65534 "$runtime"
-    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-    "${as_user[@]}" test -x "$huewick" || skip "nobody cannot run $huewick"
-fi
-# Not for what runs in the background, whose $! must be the program's own.
-user() { "${as_user[@]}" "$@"; }
-
-start_bus() {
-    "${as_user[@]}" dbus-daemon --session --nofork --nosyslog --print-address=1 >"$runtime/$1.address" 2>"$runtime/$1.log" &
-    pids+=($!)
-    for _ in $(seq 100); do
-        [[ -s $runtime/$1.address ]] && { head -n 1 "$runtime/$1.address"; return; }
-        sleep 0.1
-    done
-    fail "the $1 bus did not start: $(cat "$runtime/$1.log")"
-}
-DBUS_SESSION_BUS_ADDRESS=$(start_bus session)
+source "$(dirname "$0")/user.sh"
+as_user_of "$runtime"
+user test -x "$huewick" || skip "nobody cannot run $huewick"
+start_user_bus "$runtime" session DBUS_SESSION_BUS_ADDRESS
 export DBUS_SESSION_BUS_ADDRESS
 # The shell asks the system bus for logind, and stops where there is none.
-system_bus=$(start_bus system)
+start_user_bus "$runtime" system system_bus
 
 display=huewick-gnome
 "${as_user[@]}" env DBUS_SYSTEM_BUS_ADDRESS="$system_bus" GSETTINGS_BACKEND=memory XDG_SESSION_TYPE=wayland \

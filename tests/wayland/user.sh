@@ -1,0 +1,34 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
+# Desktop sessions refuse to run as root (GNOME Shell, sway): root runs them,
+# and the program in them, as nobody, in a runtime folder nobody owns.
+#   as_user_of FOLDER: sets $as_user, the command prefix; `user CMD` runs
+#   CMD so. Not for what runs in the background, whose $! must be the
+#   program's own: there "${as_user[@]}" CMD &.
+# shellcheck shell=bash
+as_user=()
+as_user_of() {
+    as_user=()
+    if [[ $(id -u) -eq 0 ]]; then
+        chown -R 65534:65534 "$1"
+        as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    fi
+}
+user() { "${as_user[@]}" "$@"; }
+
+# start_user_bus FOLDER NAME VARIABLE: a bus of the user's own, its address
+# in VARIABLE. Adds the daemon to $pids, which the caller stops.
+start_user_bus() {
+    "${as_user[@]}" dbus-daemon --session --nofork --nosyslog --print-address=1 \
+        >"$1/$2.address" 2>"$1/$2.log" &
+    pids+=($!)
+    for _ in $(seq 100); do
+        if [[ -s $1/$2.address ]]; then
+            printf -v "$3" '%s' "$(head -n 1 "$1/$2.address")"
+            return
+        fi
+        sleep 0.1
+    done
+    fail "the $2 bus did not start: $(cat "$1/$2.log")"
+}

@@ -91,7 +91,8 @@ done
 [[ " ${session_env[*]}" == *" DISPLAY="* ]] || fail "$compositor's session has no X display: ${session_env[*]}"
 
 # The program's protocol log tells whether it went to Wayland, and who
-# draws its frame there.
+# draws its frame there. libwayland 1.23 names objects "name#id", older
+# ones "name@id".
 client_log=$runtime/client.log
 "${as_user[@]}" env "${session_env[@]}" WAYLAND_DEBUG=client "$huewick" >"$runtime/app.log" 2>"$client_log" &
 app_pid=$!
@@ -108,7 +109,7 @@ weston)
         sleep 0.05
     done
     [[ -n $wid ]] || fail "no X11 window on Weston's Xwayland: a Wayland client, framed by Qt"
-    ! grep -q 'xdg_wm_base@[0-9]*\.get_xdg_surface' "$client_log" ||
+    ! grep -q 'xdg_wm_base[@#][0-9]*\.get_xdg_surface' "$client_log" ||
         fail "the program made a Wayland window as well"
     # Weston places a new window at random, and tells X11 clients nothing of
     # it: the window is found on the screen by a row of its own picture.
@@ -134,14 +135,14 @@ weston)
     ;;
 sway | kwin)
     for _ in $(seq 200); do
-        grep -q 'zxdg_toplevel_decoration_v1@[0-9]*\.configure' "$client_log" && break
+        grep -q 'zxdg_toplevel_decoration_v1[@#][0-9]*\.configure' "$client_log" && break
         kill -0 "$app_pid" 2>/dev/null || fail "the program exited early: $(cat "$runtime/app.log")"
         sleep 0.05
     done
-    grep -q 'xdg_wm_base@[0-9]*\.get_xdg_surface' "$client_log" ||
+    grep -q 'xdg_wm_base[@#][0-9]*\.get_xdg_surface' "$client_log" ||
         fail "the program did not stay a native Wayland client on $compositor"
     # Mode 2: server side, the compositor's own frame.
-    grep -q 'zxdg_toplevel_decoration_v1@[0-9]*\.configure(2)' "$client_log" ||
+    grep -q 'zxdg_toplevel_decoration_v1[@#][0-9]*\.configure(2)' "$client_log" ||
         fail "$compositor does not draw the frame: $(grep -o 'zxdg_toplevel_decoration_v1.*' "$client_log" | head -n 5)"
     echo "PASS: $compositor: a native Wayland window in the compositor's own frame"
     ;;

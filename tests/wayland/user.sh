@@ -12,6 +12,10 @@ as_user_of() {
     as_user=()
     if [[ $(id -u) -eq 0 ]]; then
         chown -R 65534:65534 "$1"
+        # A booted system makes the X sockets' folder (tmpfiles' x11.conf);
+        # a root of our own may not have it, and Xwayland, run as nobody,
+        # cannot make it there.
+        [[ -d /tmp/.X11-unix ]] || install -d -m 1777 /tmp/.X11-unix
         as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
     fi
 }

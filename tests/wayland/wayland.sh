@@ -38,12 +38,13 @@ done
 [[ -S $runtime/$WAYLAND_DISPLAY ]] || { cat "$runtime/weston.log"; fail "weston did not start"; }
 
 # The program picks Wayland itself in a Wayland session; the protocol log shows
-# the window named, fixed in size, configured and given its first frame.
+# the window named, fixed in size, configured and given its first frame
+# (libwayland 1.23 names objects "name#id", older ones "name@id").
 log=$runtime/client.log
 XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=client "$huewick" 2>"$log" &
 app_pid=$!
 for _ in $(seq 100); do
-    grep -q 'wl_surface@[0-9]*\.attach(wl_buffer' "$log" && grep -q 'ack_configure' "$log" && break
+    grep -q 'wl_surface[@#][0-9]*\.attach(wl_buffer' "$log" && grep -q 'ack_configure' "$log" && break
     kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.1
 done

@@ -42,3 +42,17 @@ control_centre() {
     read -r x y width height <<<"$(control_rect "$1")"
     echo "$((x + width / 2)) $((y + height / 2))"
 }
+
+# expect_exit STATUS [LOG]: waits for the program ($app_pid) to end, and
+# checks its status; LOG, the program's output, is shown if it is wrong.
+expect_exit() {
+    local want=$1 log=${2:-$scratch/app.log} status=0
+    for _ in $(seq 200); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "the program is still running"
+    wait "$app_pid" || status=$?
+    app_pid=
+    [[ "$status" == "$want" ]] || fail "exit status $status, expected $want: $(cat "$log")"
+}

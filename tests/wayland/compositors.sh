@@ -21,25 +21,8 @@ kwin) command -v kwin_wayland >/dev/null || skip "kwin-wayland is not installed"
 esac
 command -v Xwayland >/dev/null || skip "xwayland is not installed"
 
-runtime=$(mktemp -d)
-pids=()
-cleanup() {
-    local pid
-    [[ -s $runtime/child.pid ]] && pids+=("$(cat "$runtime/child.pid")")
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    [[ -n ${HUEWICK_KEEP:-} ]] && cp -r "$runtime" "$HUEWICK_KEEP"; rm -rf "$runtime"
-}
-trap cleanup EXIT
-
-source "$(dirname "$0")/../environment.sh"
-private_environment "$runtime/home"
-export LC_ALL=C.UTF-8
 source "$(dirname "$0")/user.sh"
-as_user_of "$runtime"
-user test -x "$huewick" || skip "nobody cannot run $huewick"
-start_user_bus "$runtime" session DBUS_SESSION_BUS_ADDRESS
-export DBUS_SESSION_BUS_ADDRESS
+begin_desktop "$huewick"
 
 # Each compositor's session writes its children's environment here.
 session=$runtime/session.env

@@ -12,7 +12,7 @@
 # The frame's outermost columns, its border, are left out.
 title_buttons() {
     local picture=$1 x=$(( $2 + 3 )) y=$3 width=$(( $4 - 6 )) height=$5 band bar
-    band=$(mktemp --suffix=.png)
+    band=$(mktemp --suffix=.png -p "${runtime:-${TMPDIR:-/tmp}}")
     convert "$picture" -crop "${width}x${height}+${x}+${y}" +repage "$band"
     bar=$(convert "$band" -format %c histogram:info:- |
         awk '$1 + 0 > most { most = $1 + 0; match($0, /#[0-9A-Fa-f]+/); colour = substr($0, RSTART, 7) }

@@ -15,24 +15,8 @@ huewick=$1
 command -v gnome-shell >/dev/null || skip "gnome-shell is not installed"
 [[ -x /usr/libexec/gsd-xsettings ]] || skip "gnome-settings-daemon is not installed"
 
-runtime=$(mktemp -d)
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    [[ -n ${HUEWICK_KEEP:-} ]] && cp -r "$runtime" "$HUEWICK_KEEP"; rm -rf "$runtime"
-}
-trap cleanup EXIT
-
-source "$(dirname "$0")/../environment.sh"
-private_environment "$runtime/home"
-export LC_ALL=C.UTF-8
 source "$(dirname "$0")/user.sh"
-as_user_of "$runtime"
-user test -x "$huewick" || skip "nobody cannot run $huewick"
-start_user_bus "$runtime" session DBUS_SESSION_BUS_ADDRESS
-export DBUS_SESSION_BUS_ADDRESS
+begin_desktop "$huewick"
 # The shell asks the system bus for logind, and stops where there is none.
 start_user_bus "$runtime" system system_bus
 
@@ -62,8 +46,18 @@ done
 shell_eval 1 >/dev/null || fail "gnome-shell did not answer: $(tail -20 "$runtime/shell.log")"
 x_display=:$(grep -o 'Using public X11 display :[0-9]*' "$runtime/shell.log" | grep -o '[0-9]*$')
 x_authority=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*)
-# The desktop as a user sees it after logging in: no overview, no banners.
+# The desktop as a user sees it once logged in: start-up over (the shell
+# shows the overview at its end), then no overview and no banners.
+for _ in $(seq 100); do
+    [[ $(shell_eval 'Main.layoutManager._startingUp') == false ]] && break
+    sleep 0.1
+done
 shell_eval 'Main.overview.hide(); Main.messageTray.getSources().forEach(s => s.destroy()); true' >/dev/null
+for _ in $(seq 100); do
+    [[ $(shell_eval 'Main.overview.visible || Main.overview.animationInProgress') == false ]] && break
+    sleep 0.1
+done
+[[ $(shell_eval 'Main.overview.visible') == false ]] || fail "the overview did not close"
 
 session_env=(XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME WAYLAND_DISPLAY=$display
     DISPLAY=$x_display XAUTHORITY=$x_authority)
@@ -98,7 +92,14 @@ start_app() {
     [[ -n $state && $state == "$last" ]] || fail "no window appeared: $(cat "$runtime/app.log")"
     read -r fx fy fw fh cx cy cw ch minimised maximised client_type <<<"$state"
 }
+# GNOME Shell 48 run headless aborts when the focused window goes away
+# (meta_window_unmanage: "focus_window != window"); a window that goes
+# loses the focus first.
+unfocus() {
+    shell_eval 'global.display.unset_input_focus(global.get_current_time()); true' >/dev/null
+}
 stop_app() {
+    unfocus
     kill "$app_pid" 2>/dev/null || true
     wait "$app_pid" 2>/dev/null || true
     for _ in $(seq 100); do
@@ -136,6 +137,10 @@ pointer_js='(global._huewickPointer ||= imports.gi.Clutter.get_default_backend()
     .create_virtual_device(imports.gi.Clutter.InputDeviceType.POINTER_DEVICE))'
 move_to() {
     shell_eval "$pointer_js.notify_absolute_motion(GLib.get_monotonic_time(), $1, $2)" >/dev/null
+}
+button() {
+    shell_eval "$pointer_js.notify_button(GLib.get_monotonic_time(), imports.gi.Clutter.BUTTON_PRIMARY,
+        imports.gi.Clutter.ButtonState.$1)" >/dev/null
 }
 # click X Y [COUNT]: COUNT clicks in quick succession.
 click() {
@@ -185,15 +190,13 @@ check_frame() {
 }
 
 close_box() {
-    local status=0
-    click $(( (${close%-*} + ${close#*-}) / 2 )) $(( fy + title / 2 ))
-    for _ in $(seq 100); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$app_pid" 2>/dev/null && fail "the close box did not end the program"
-    wait "$app_pid" || status=$?
-    (( status == 0 )) || fail "the close box ended the program with status $status"
+    # The press focuses the window; the close comes with the release.
+    move_to $(( (${close%-*} + ${close#*-}) / 2 )) $(( fy + title / 2 ))
+    button PRESSED
+    sleep 0.2
+    unfocus
+    button RELEASED
+    expect_exit 0 "$runtime/app.log"
 }
 
 # The window's client area on a plain X server, for the pictures to equal.
@@ -213,6 +216,8 @@ reference() {
             sleep 0.05
         done
         [[ -n $wid ]] || fail "no window on the reference X server: $(cat "$runtime/reference.log")"
+        # Active, as the window the user just opened is in the session.
+        xdotool windowfocus --sync "$wid"
         last=
         for _ in $(seq 40); do
             import -window "$wid" "$out"

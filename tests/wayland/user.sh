@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 The Huewick developers
 #
-# Desktop sessions refuse to run as root (GNOME Shell, sway): root runs them,
-# and the program in them, as nobody, in a runtime folder nobody owns.
+# A desktop session of the test's own. Desktop sessions refuse to run as
+# root (GNOME Shell, sway): root runs them, and the program in them, as
+# nobody, in a runtime folder nobody owns.
 #   as_user_of FOLDER: sets $as_user, the command prefix; `user CMD` runs
 #   CMD so. Not for what runs in the background, whose $! must be the
 #   program's own: there "${as_user[@]}" CMD &.
@@ -35,4 +36,30 @@ start_user_bus() {
         sleep 0.1
     done
     fail "the $2 bus did not start: $(cat "$1/$2.log")"
+}
+
+# begin_desktop PROGRAM: the test's runtime folder ($runtime), a private
+# environment, its user, and a session bus of its own. At exit every process
+# in $pids, and any whose pid a session wrote to $runtime/*.pid, is stopped
+# and the folder removed.
+begin_desktop() {
+    runtime=$(mktemp -d)
+    pids=()
+    trap end_desktop EXIT
+    source "$(dirname "${BASH_SOURCE[0]}")/../environment.sh"
+    private_environment "$runtime/home"
+    export LC_ALL=C.UTF-8
+    as_user_of "$runtime"
+    user test -x "$1" || skip "nobody cannot run $1"
+    start_user_bus "$runtime" session DBUS_SESSION_BUS_ADDRESS
+    export DBUS_SESSION_BUS_ADDRESS
+}
+end_desktop() {
+    local pid file
+    for file in "$runtime"/*.pid; do
+        [[ -s $file ]] && pids+=("$(cat "$file")")
+    done
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$runtime"
 }

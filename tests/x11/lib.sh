@@ -98,19 +98,6 @@ expect_on_test_bus() {
     fail "process $pid has no connection on the test's session bus"
 }
 
-# Waits for the program to end and checks its status.
-expect_exit() {
-    local want=$1 status=0
-    for _ in $(seq 200); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$app_pid" 2>/dev/null && fail "the program is still running"
-    wait "$app_pid" || status=$?
-    app_pid=
-    [[ "$status" == "$want" ]] || fail "exit status $status, expected $want: $(cat "$scratch/app.log")"
-}
-
 # Where window $1's client area is on the screen: "x y".
 window_origin() {
     xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}'

@@ -8,14 +8,17 @@
 # packages brought up to date each time.
 #   scripts/in-debian.sh RELEASE [ctest arguments...]
 #   scripts/in-debian.sh RELEASE --whole [scripts/test.sh arguments...]
+#   scripts/in-debian.sh RELEASE --prepare
 # The first form builds with the tests (warnings as errors under CI) and
 # runs CTest with the arguments given; --whole runs the README's test
-# command there instead. Needs root (or sudo).
+# command there instead; --prepare only makes the root and installs what the
+# first form needs. Needs root (or sudo).
 set -Eeuo pipefail
 release=${1:?usage: in-debian.sh RELEASE [--whole] [arguments...]}
 shift
-whole=false
+whole=false prepare=false
 [[ ${1:-} == --whole ]] && { whole=true; shift; }
+[[ ${1:-} == --prepare ]] && { prepare=true; shift; }
 src=$(cd "$(dirname "$0")/.." && pwd)
 as_root=()
 [[ $(id -u) -eq 0 ]] || as_root=(sudo)
@@ -131,6 +134,7 @@ if $whole; then
     in_root bash /src/huewick/scripts/test.sh "$@"
 else
     in_root /src/huewick/scripts/setup.sh build run test package
+    $prepare && exit 0
     options=(-DHUEWICK_BUILD_TESTS=ON -DHUEWICK_BUILD_BENCH=OFF)
     [[ ${CI:-} == true ]] && options+=(-DHUEWICK_WERROR=ON)
     in_root cmake -S /src/huewick -B /src/huewick/build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

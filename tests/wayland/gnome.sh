@@ -52,12 +52,17 @@ for _ in $(seq 100); do
     [[ $(shell_eval 'Main.layoutManager._startingUp') == false ]] && break
     sleep 0.1
 done
-shell_eval 'Main.overview.hide(); Main.messageTray.getSources().forEach(s => s.destroy()); true' >/dev/null
-for _ in $(seq 100); do
-    [[ $(shell_eval 'Main.overview.visible || Main.overview.animationInProgress') == false ]] && break
-    sleep 0.1
-done
-[[ $(shell_eval 'Main.overview.visible') == false ]] || fail "the overview did not close"
+# The shell opens the overview at the end of its start-up animation, which
+# may come after the first window shows: every picture is taken after this.
+desktop_view() {
+    shell_eval 'Main.overview.hide(); Main.messageTray.getSources().forEach(s => s.destroy()); true' >/dev/null
+    for _ in $(seq 100); do
+        [[ $(shell_eval 'Main.overview.visible || Main.overview.animationInProgress') == false ]] && return
+        sleep 0.1
+    done
+    fail "the overview did not close"
+}
+desktop_view
 
 session_env=(XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME WAYLAND_DISPLAY=$display
     DISPLAY=$x_display XAUTHORITY=$x_authority)
@@ -72,8 +77,10 @@ window_js='global.get_window_actors().map(a => a.meta_window).find(w => w.get_ti
 window_state() {
     shell_eval "(() => { const w = $window_js; if (!w) return '';
         const f = w.get_frame_rect(), c = w.frame_rect_to_client_rect(f);
+        // Mutter 49 took get_maximized() for get_maximize_flags().
+        const maximized = w.get_maximized ? w.get_maximized() : w.get_maximize_flags();
         return [f.x, f.y, f.width, f.height, c.x, c.y, c.width, c.height,
-                w.minimized, w.get_maximized(), w.get_client_type()].join(' '); })()"
+                w.minimized, maximized, w.get_client_type()].join(' '); })()"
 }
 start_app() {
     "${as_user[@]}" env "${session_env[@]}" "$huewick" "${app_args[@]}" >"$runtime/app.log" 2>&1 &
@@ -90,6 +97,7 @@ start_app() {
         sleep 0.1
     done
     [[ -n $state && $state == "$last" ]] || fail "no window appeared: $(cat "$runtime/app.log")"
+    desktop_view
     read -r fx fy fw fh cx cy cw ch minimised maximised client_type <<<"$state"
 }
 # GNOME Shell 48 run headless aborts when the focused window goes away
@@ -122,6 +130,7 @@ settled_picture() {
     local last=$runtime/last.png
     rm -f "$last"
     for _ in $(seq 40); do
+        desktop_view
         screenshot "$runtime/screen.png"
         convert "$runtime/screen.png" -crop "$1" +repage "$2"
         [[ -e $last ]] && same_picture "$2" "$last" && return
@@ -130,7 +139,18 @@ settled_picture() {
     done
     fail "the window's picture did not settle"
 }
-client_picture() { settled_picture "${cw}x${ch}+${cx}+${cy}" "$1"; }
+# The screen's pixels per unit of the shell's coordinates: 1, but in the
+# logical layout mode (mutter 49 and later by default) the monitor's scale.
+pixels_per_unit() {
+    local stage
+    stage=$(shell_eval 'global.stage.width')
+    screenshot "$runtime/screen.png"
+    echo $(( $(identify -format %w "$runtime/screen.png") / ${stage%.*} ))
+}
+client_picture() {
+    local k=${ratio:-1}
+    settled_picture "$(( cw * k ))x$(( ch * k ))+$(( cx * k ))+$(( cy * k ))" "$1"
+}
 
 # A virtual pointer of the shell's own.
 pointer_js='(global._huewickPointer ||= imports.gi.Clutter.get_default_backend().get_default_seat()
@@ -270,7 +290,9 @@ set_scale() {
 }
 set_scale 2.0
 start_app
-(( cw == 766 && ch == 758 )) || fail "at a scale of 2 the client area is $cw x $ch, not 766 x 758"
+ratio=$(pixels_per_unit)
+(( cw * ratio == 766 && ch * ratio == 758 )) ||
+    fail "at a scale of 2 the client area is $(( cw * ratio )) x $(( ch * ratio )) pixels, not 766 x 758"
 reference 2 "$runtime/reference.png"
 client_picture "$runtime/client.png"
 same_picture "$runtime/client.png" "$runtime/reference.png" ||

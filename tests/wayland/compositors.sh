@@ -80,13 +80,12 @@ client_log=$runtime/client.log
 "${as_user[@]}" env "${session_env[@]}" WAYLAND_DEBUG=client "$huewick" >"$runtime/app.log" 2>"$client_log" &
 app_pid=$!
 pids+=("$app_pid")
-x_env=("${session_env[@]}")
 
 case $compositor in
 weston)
     wid=
     for _ in $(seq 200); do
-        wid=$(user env "${x_env[@]}" xdotool search --onlyvisible --name '^ Huewick$' 2>/dev/null | head -n 1 || true)
+        wid=$(user env "${session_env[@]}" xdotool search --onlyvisible --name '^ Huewick$' 2>/dev/null | head -n 1 || true)
         [[ -n $wid ]] && break
         kill -0 "$app_pid" 2>/dev/null || fail "the program exited early: $(cat "$runtime/app.log")"
         sleep 0.05
@@ -96,7 +95,7 @@ weston)
         fail "the program made a Wayland window as well"
     # Weston places a new window at random, and tells X11 clients nothing of
     # it: the window is found on the screen by a row of its own picture.
-    user env "${x_env[@]}" import -window "$wid" "$runtime/window.png"
+    user env "${session_env[@]}" import -window "$wid" "$runtime/window.png"
     width=$(identify -format %w "$runtime/window.png")
     last=
     for _ in $(seq 40); do

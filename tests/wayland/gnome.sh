@@ -17,6 +17,15 @@ command -v gnome-shell >/dev/null || skip "gnome-shell is not installed"
 
 source "$(dirname "$0")/user.sh"
 begin_desktop "$huewick"
+# A shell that stops answering ends the test with its log, well before
+# CTest's timeout would end it without a word.
+trap 'exit 1' TERM
+(
+    sleep 240
+    echo "FAIL: the test gave up after 240 s; the shell's log ends: $(tail -20 "$runtime/shell.log" 2>&1)" >&2
+    kill -TERM $$
+) &
+pids+=($!)
 # The shell asks the system bus for logind, and stops where there is none.
 start_user_bus "$runtime" system system_bus
 
@@ -30,7 +39,7 @@ pids+=("$shell_pid")
 # org.gnome.Shell.Eval: JavaScript in the shell, its value back as JSON.
 shell_eval() {
     local reply
-    reply=$(user gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+    reply=$(user gdbus call --timeout 10 --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
         --method org.gnome.Shell.Eval "$1" 2>&1) || { echo "$reply" >&2; return 1; }
     [[ $reply == "(true, "* ]] || { echo "Eval: $reply" >&2; return 1; }
     reply=${reply#"(true, '"}
@@ -121,7 +130,7 @@ client_height=379
 
 # org.gnome.Shell.Screenshot: the whole screen, as the user sees it.
 screenshot() {
-    user gdbus call --session --dest org.gnome.Shell.Screenshot --object-path /org/gnome/Shell/Screenshot \
+    user gdbus call --timeout 10 --session --dest org.gnome.Shell.Screenshot --object-path /org/gnome/Shell/Screenshot \
         --method org.gnome.Shell.Screenshot.Screenshot false false "$1" >/dev/null || fail "no screenshot"
 }
 # settled_picture GEOMETRY OUT: that part of the screen, once two pictures
@@ -279,11 +288,11 @@ app_args=()
 # A scale of 2: the window is drawn at a device pixel ratio of 2.
 set_scale() {
     local config serial mode
-    config=$(user gdbus call --session --dest org.gnome.Mutter.DisplayConfig \
+    config=$(user gdbus call --timeout 10 --session --dest org.gnome.Mutter.DisplayConfig \
         --object-path /org/gnome/Mutter/DisplayConfig --method org.gnome.Mutter.DisplayConfig.GetCurrentState)
     serial=$(grep -o '^(uint32 [0-9]*' <<<"$config" | grep -o '[0-9]*$')
     mode=$(grep -o "'[0-9]*x[0-9]*@[0-9.]*'" <<<"$config" | head -n 1)
-    user gdbus call --session --dest org.gnome.Mutter.DisplayConfig \
+    user gdbus call --timeout 10 --session --dest org.gnome.Mutter.DisplayConfig \
         --object-path /org/gnome/Mutter/DisplayConfig --method org.gnome.Mutter.DisplayConfig.ApplyMonitorsConfig \
         "$serial" 1 "[(0, 0, $1, uint32 0, true, [('Meta-0', $mode, @a{sv} {})])]" '@a{sv} {}' >/dev/null ||
         fail "the monitor's scale could not be set to $1"

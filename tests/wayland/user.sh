@@ -60,6 +60,18 @@ end_desktop() {
         [[ -s $file ]] && pids+=("$(cat "$file")")
     done
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    # A shell stuck in its own start-up (blocked on a child it forked)
+    # never reads its SIGTERM: whatever is left after 5 s is killed, with
+    # its children.
+    for _ in $(seq 50); do
+        for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && break; done
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    for pid in "${pids[@]}"; do
+        pkill -KILL -P "$pid" 2>/dev/null || true
+        kill -KILL "$pid" 2>/dev/null || true
+    done
     wait 2>/dev/null || true
     rm -rf "$runtime"
 }

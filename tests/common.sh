@@ -9,6 +9,8 @@ set -Eeuo pipefail
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # A test that cannot run here says why, and CTest reports it skipped.
 skip() { echo "SKIP: $*"; exit 77; }
+# Processes and the desktop sessions a test starts.
+source "$(dirname "${BASH_SOURCE[0]}")/session.sh"
 
 # A command that fails outside any check still ends the test with its
 # reason. Only the test's own shell speaks: a command substitution's failed
@@ -56,3 +58,4 @@ expect_exit() {
     app_pid=
     [[ "$status" == "$want" ]] || fail "exit status $status, expected $want: $(cat "$log")"
 }
+

@@ -17,24 +17,40 @@ command -v gnome-shell >/dev/null || skip "gnome-shell is not installed"
 
 source "$(dirname "$0")/user.sh"
 begin_desktop "$huewick"
-# A shell that stops answering ends the test with its log, well before
-# CTest's timeout would end it without a word.
+# A check that stops getting answers ends the test with the shell's log,
+# well before CTest's timeout would end it without a word. The shell's own
+# start has a deadline of its own, below.
 trap 'exit 1' TERM
 (
-    sleep 240
-    echo "FAIL: the test gave up after 240 s; the shell's log ends: $(tail -20 "$runtime/shell.log" 2>&1)" >&2
+    sleep 300
+    echo "FAIL: the test gave up after 300 s; the shell's log ends: $(tail -20 "$runtime/shell.log" 2>&1)" >&2
     kill -TERM $$
 ) &
 pids+=($!)
 # The shell asks the system bus for logind, and stops where there is none.
 start_user_bus "$runtime" system system_bus
 
-display=huewick-gnome
-"${as_user[@]}" env DBUS_SYSTEM_BUS_ADDRESS="$system_bus" GSETTINGS_BACKEND=memory XDG_SESSION_TYPE=wayland \
-    gnome-shell --headless --wayland --virtual-monitor 1920x1200 --unsafe-mode \
-    --wayland-display="$display" >"$runtime/shell.log" 2>&1 &
-shell_pid=$!
-pids+=("$shell_pid")
+# GNOME Shell 43 starts ibus-daemon with a JavaScript child-setup function
+# (js/misc/ibusManager.js), which runs in the forked child: where another
+# thread held GLib's type lock at the fork, the child waits for ever, and
+# the shell on it, a race that a busy machine loses more often. It does
+# so only where IBus is no systemd user unit, which it asks the user
+# manager on the session bus, and asks only when it runs in a user unit
+# itself. So, as in a session run by systemd, the shell runs in a user
+# unit and the session bus says IBus is one. Where the cgroups cannot be
+# written (not root, or a read-only /sys) the restart below is all there
+# is. GNOME Shell 48 starts ibus-daemon from C, with no such function.
+if in_user_unit "huewick-gnome-$$.scope"; then
+    "${as_user[@]}" /usr/bin/python3 "$(dirname "$0")/user_manager.py" "$runtime/user-manager.ready" \
+        org.freedesktop.IBus.session.GNOME.service >"$runtime/user-manager.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do
+        [[ -s $runtime/user-manager.ready ]] && break
+        alive "${pids[-1]}" || fail "the stand-in user manager stopped: $(cat "$runtime/user-manager.log")"
+        sleep 0.1
+    done
+    [[ -s $runtime/user-manager.ready ]] || fail "the stand-in user manager did not start: $(cat "$runtime/user-manager.log")"
+fi
 
 # org.gnome.Shell.Eval: JavaScript in the shell, its value back as JSON.
 shell_eval() {
@@ -47,20 +63,28 @@ shell_eval() {
     reply=${reply#\"}
     echo "${reply%\"}"
 }
-for _ in $(seq 300); do
-    grep -q 'Using public X11 display' "$runtime/shell.log" && shell_eval 1 >/dev/null 2>&1 && break
-    kill -0 "$shell_pid" 2>/dev/null || fail "gnome-shell stopped: $(tail -20 "$runtime/shell.log")"
-    sleep 0.1
-done
-shell_eval 1 >/dev/null || fail "gnome-shell did not answer: $(tail -20 "$runtime/shell.log")"
+# Each try on a display of its own, away from what a killed try left.
+shell_start() {
+    display=huewick-gnome-$session_try
+    "${in_unit[@]}" "${as_user[@]}" env DBUS_SYSTEM_BUS_ADDRESS="$system_bus" GSETTINGS_BACKEND=memory \
+        XDG_SESSION_TYPE=wayland gnome-shell --headless --wayland --virtual-monitor 1920x1200 --unsafe-mode \
+        --wayland-display="$display" >"$runtime/shell.log" 2>&1 &
+    session_pid=$! session_log=$runtime/shell.log
+}
+# Up once it has its X display, answers, and its start-up is over: the
+# wedge comes during start-up, after the first answers.
+shell_ready() {
+    grep -q 'Using public X11 display' "$runtime/shell.log" &&
+        [[ $(shell_eval 'Main.layoutManager._startingUp' 2>/dev/null) == false ]]
+}
+shell_reset() { rm -f "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*; }
+start_session "GNOME Shell" 3 40 shell_start shell_ready shell_reset
+shell_pid=$session_pid
+pids+=("$shell_pid")
 x_display=:$(grep -o 'Using public X11 display :[0-9]*' "$runtime/shell.log" | grep -o '[0-9]*$')
 x_authority=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.*)
 # The desktop as a user sees it once logged in: start-up over (the shell
 # shows the overview at its end), then no overview and no banners.
-for _ in $(seq 100); do
-    [[ $(shell_eval 'Main.layoutManager._startingUp') == false ]] && break
-    sleep 0.1
-done
 # The shell opens the overview at the end of its start-up animation, which
 # may come after the first window shows: every picture is taken after this.
 desktop_view() {
@@ -105,7 +129,10 @@ start_app() {
         kill -0 "$app_pid" 2>/dev/null || fail "the program exited early: $(cat "$runtime/app.log")"
         sleep 0.1
     done
-    [[ -n $state && $state == "$last" ]] || fail "no window appeared: $(cat "$runtime/app.log")"
+    [[ -n $state && $state == "$last" ]] ||
+        fail "no window appeared (last seen: '$state'); the windows the shell knows: $(shell_eval \
+            'global.get_window_actors().map(a => JSON.stringify(a.meta_window.get_title())).join(", ")' 2>&1 ||
+            true); the program's output: $(cat "$runtime/app.log"); the shell's log ends: $(tail -20 "$runtime/shell.log")"
     desktop_view
     read -r fx fy fw fh cx cy cw ch minimised maximised client_type <<<"$state"
 }

@@ -55,23 +55,47 @@ begin_desktop() {
     export DBUS_SESSION_BUS_ADDRESS
 }
 end_desktop() {
-    local pid file
+    local file dir
     for file in "$runtime"/*.pid; do
         [[ -s $file ]] && pids+=("$(cat "$file")")
     done
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    # A shell stuck in its own start-up (blocked on a child it forked)
-    # never reads its SIGTERM: whatever is left after 5 s is killed, with
-    # its children.
-    for _ in $(seq 50); do
-        for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && break; done
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    for pid in "${pids[@]}"; do
-        pkill -KILL -P "$pid" 2>/dev/null || true
-        kill -KILL "$pid" 2>/dev/null || true
-    done
+    stop_tree "${pids[@]}"
     wait 2>/dev/null || true
+    for dir in "${unit_cgroups[@]}"; do rmdir "$dir" 2>/dev/null || true; done
     rm -rf "$runtime"
+}
+
+# in_user_unit NAME: sets $in_unit, a command prefix that runs a command as
+# part of the user unit NAME, as systemd's library reads it
+# (sd_pid_get_user_unit): in the cgroup
+# user.slice/user-UID.slice/user@UID.service/app.slice/NAME of the unified
+# hierarchy and of a legacy layout's named "systemd" one, each where it is
+# mounted. Only root can write there, and not through a read-only /sys;
+# elsewhere $in_unit stays empty and the function fails. end_desktop removes
+# the cgroups it made.
+unit_cgroups=()
+in_unit=()
+in_user_unit() {
+    local uid=${as_user:+65534} hierarchy path dir leaves=()
+    [[ $(id -u) -eq 0 ]] || return 1
+    uid=${uid:-0}
+    path=user.slice/user-$uid.slice/user@$uid.service/app.slice/$1
+    while read -r hierarchy; do
+        [[ -w $hierarchy ]] || continue
+        dir=$hierarchy
+        for part in ${path//\// }; do
+            dir=$dir/$part
+            [[ -d $dir ]] && continue
+            mkdir "$dir" 2>/dev/null || return 1
+            # Removed deepest first.
+            unit_cgroups=("$dir" "${unit_cgroups[@]}")
+        done
+        leaves+=("$dir")
+    done < <(awk '{ for (i = 7; $i != "-"; i++); }
+        $(i + 1) == "cgroup2" || ($(i + 1) == "cgroup" && $(i + 3) ~ /(^|,)name=systemd(,|$)/) { print $5 }' \
+        /proc/self/mountinfo)
+    (( ${#leaves[@]} )) || return 1
+    # shellcheck disable=SC2016
+    in_unit=(sh -c 'while [ "$1" != -- ]; do echo $$ >"$1/cgroup.procs" || exit 1; shift; done; shift; exec "$@"'
+        in-unit "${leaves[@]}" --)
 }

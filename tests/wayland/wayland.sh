@@ -15,27 +15,30 @@ weston_pid=
 app_pid=
 bus_pid=
 cleanup() {
-    [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
-    [[ -n $bus_pid ]] && kill "$bus_pid" 2>/dev/null
-    [[ -n $weston_pid ]] && kill "$weston_pid" 2>/dev/null && wait "$weston_pid" 2>/dev/null
+    local pid pids=()
+    for pid in "$app_pid" "$weston_pid" "$bus_pid"; do [[ -n $pid ]] && pids+=("$pid"); done
+    stop_tree "${pids[@]}"
     rm -rf "$runtime"
 }
 trap cleanup EXIT
 
 source "$(dirname "$0")/../environment.sh"
 private_environment "$runtime/home"
-export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=huewick-test
+export XDG_RUNTIME_DIR=$runtime
 source "$(dirname "$0")/../x11/bus.sh"
 start_session_bus "$runtime/bus.log"
-# --debug offers the screenshot protocol the in-process test reads pixels with.
-weston --backend=headless-backend.so --use-pixman --socket="$WAYLAND_DISPLAY" \
-    --width=800 --height=600 --idle-time=0 --debug >"$runtime/weston.log" 2>&1 &
-weston_pid=$!
-for _ in $(seq 100); do
-    [[ -S $runtime/$WAYLAND_DISPLAY ]] && break
-    sleep 0.1
-done
-[[ -S $runtime/$WAYLAND_DISPLAY ]] || { cat "$runtime/weston.log"; fail "weston did not start"; }
+# Each try on a socket of its own, away from what a killed try left.
+weston_start() {
+    WAYLAND_DISPLAY=huewick-test-$session_try
+    # --debug offers the screenshot protocol the in-process test reads pixels with.
+    weston --backend=headless-backend.so --use-pixman --socket="$WAYLAND_DISPLAY" \
+        --width=800 --height=600 --idle-time=0 --debug >"$runtime/weston.log" 2>&1 &
+    session_pid=$! session_log=$runtime/weston.log
+}
+weston_ready() { [[ -S $runtime/$WAYLAND_DISPLAY ]]; }
+start_session Weston 3 10 weston_start weston_ready
+weston_pid=$session_pid
+export WAYLAND_DISPLAY
 
 # The program picks Wayland itself in a Wayland session; the protocol log shows
 # the window named, fixed in size, configured and given its first frame

@@ -3,10 +3,12 @@
 # SPDX-FileCopyrightText: 2026 The Huewick developers
 #
 # The helpers the real-window tests stand on: a retry loop survives a failed
-# try, every failure says why, and pictures compare the same under
-# ImageMagick 6 and 7.
-#   helpers_x11.sh
+# try, every failure says why, pictures compare the same under ImageMagick
+# 6 and 7, nothing a test starts outlives it, and a session that does not
+# come up is started again.
+#   helpers_x11.sh <reaper>
 source "$(dirname "$0")/lib.sh"
+reaper=$1
 
 # Runs a helper in a subshell; sets $out to what it printed, fails if it passed.
 expect_failure() {
@@ -45,4 +47,56 @@ expect_failure expect_clipboard 'never held'
 # A grab of a window that is not there fails each try, then the check says so.
 expect_failure expect_pixel 0x7ffffff0 1 1 '#000000'
 [[ $out == *"expected #000000"* ]] || fail "the pixel check does not say what it wanted: $out"
-echo "helpers: retries survive failed tries, failures say why, both ImageMagicks are read"
+
+# The reaper: a test's status passes through; what a test leaves running
+# fails it, is named and is ended, even where it ignores SIGTERM.
+for status in 0 3 77; do
+    got=0
+    "$reaper" bash -c "exit $status" || got=$?
+    [[ $got == "$status" ]] || fail "the reaper turned status $status into $got"
+done
+left() { pgrep -f "sleep 4321.$$" || true; }
+got=0
+out=$("$reaper" bash -c "(trap '' TERM; exec sleep 4321.$$) & exit 0" 2>&1) || got=$?
+[[ $got == 1 ]] || fail "a test that left a process running passed (status $got): $out"
+[[ $out == *"FAIL: the test left 1 running"*"sleep 4321.$$"* ]] || fail "the reaper did not name what was left: $out"
+[[ -z $(left) ]] || fail "the reaper left sleep 4321.$$ running: $(left)"
+got=0
+"$reaper" bash -c "(exec sleep 4321.$$) & exit 77" 2>/dev/null || got=$?
+[[ $got == 1 ]] || fail "a skipped test that left a process running was not failed (status $got)"
+
+# stop_tree ends a process with all it started, an orphan that ignores
+# SIGTERM included.
+bash -c "trap '' TERM; (trap '' TERM; exec sleep 4321.$$) & exec sleep 4321.$$" &
+tree_top=$!
+for _ in $(seq 100); do [[ $(left | wc -l) == 2 ]] && break; sleep 0.05; done
+[[ $(left | wc -l) == 2 ]] || fail "the process tree did not start: $(left)"
+stop_tree "$tree_top"
+[[ -z $(left) ]] || fail "stop_tree left processes running: $(left)"
+
+# A session that ends on its first try and hangs on its second comes up on
+# its third, each failed try giving its reason; one that never comes up
+# fails after its tries, with the count.
+stand_in_start() {
+    case $session_try in
+    1) (echo "first"; exit 1) >"$scratch/session.log" 2>&1 & ;;
+    2) (echo "second"; exec sleep 4321.$$) >"$scratch/session.log" 2>&1 & ;;
+    *) (echo "up" >"$scratch/session.up"; exec sleep 4321.$$) >"$scratch/session.log" 2>&1 & ;;
+    esac
+    session_pid=$! session_log=$scratch/session.log
+}
+stand_in_ready() { [[ -e $scratch/session.up ]]; }
+stand_in_reset() { echo "reset $session_try" >>"$scratch/resets"; }
+out=$(start_session stand-in 3 1 stand_in_start stand_in_ready stand_in_reset 2>&1; echo "up on try $session_try")
+[[ $out == *"session: stand-in, try 1 of 3: it ended; its log ends:"*"| first"* ]] ||
+    fail "the first try's reason or log was not given: $out"
+[[ $out == *"session: stand-in, try 2 of 3: it did not come up within 1 s; its log ends:"*"| second"* ]] ||
+    fail "the second try's reason or log was not given: $out"
+[[ $out == *"up on try 3" ]] || fail "the session did not come up on its third try: $out"
+[[ $(cat "$scratch/resets") == $'reset 1\nreset 2' ]] || fail "not reset after each failed try: $(cat "$scratch/resets")"
+stop_tree $(left)
+never_ready() { false; }
+expect_failure start_session stand-in 2 1 stand_in_start never_ready
+[[ $out == *"FAIL: stand-in did not come up in 2 tries"* ]] || fail "a session that never came up did not say so: $out"
+[[ -z $(left) ]] || fail "the failed tries' sessions were left running: $(left)"
+echo "helpers: retries survive failed tries, failures say why, both ImageMagicks are read, nothing outlives its test, sessions are started again"

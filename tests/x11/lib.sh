@@ -12,10 +12,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 scratch=$(mktemp -d)
 app_pid=
 cleanup() {
-    [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
-    [[ -n "${wm_pid:-}" ]] && kill "$wm_pid" 2>/dev/null || true
-    [[ -n "${x_pid:-}" ]] && kill "$x_pid" 2>/dev/null || true
-    [[ -n "${bus_pid:-}" ]] && kill "$bus_pid" 2>/dev/null || true
+    local pid pids=()
+    for pid in "$app_pid" "${wm_pid:-}" "${x_pid:-}" "${bus_pid:-}" "${launcher_pid:-}"; do
+        [[ -n $pid ]] && pids+=("$pid")
+    done
+    stop_tree "${pids[@]}"
     wait 2>/dev/null || true
     remove_unless_mounted "$scratch" || true
 }
@@ -39,17 +40,17 @@ source "$(dirname "${BASH_SOURCE[0]}")/../environment.sh"
 private_environment "$scratch/home"
 export LC_ALL=C.UTF-8
 
+_openbox_start() {
+    openbox >"$scratch/openbox.log" 2>&1 &
+    session_pid=$! session_log=$scratch/openbox.log
+}
+_openbox_ready() { grep -q 'window id' <<<"$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)"; }
 start_x() {
     start_session_bus "$scratch/bus.log"
     start_xvfb "$scratch/xvfb.log"
     if [[ "${1:-}" != --no-wm ]]; then
-        openbox >"$scratch/openbox.log" 2>&1 &
-        wm_pid=$!
-        for _ in $(seq 100); do
-            grep -q 'window id' <<<"$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" && return
-            sleep 0.05
-        done
-        fail "openbox did not start"
+        start_session openbox 3 10 _openbox_start _openbox_ready
+        wm_pid=$session_pid
     fi
 }
 

@@ -2,15 +2,24 @@
 # SPDX-FileCopyrightText: 2026 The Huewick developers
 #
 # An X server of the caller's own: Xvfb on the first free display, which it
-# reports itself. Sets $x_pid, which the caller stops, and exports DISPLAY.
+# reports itself, started again where it does not come up. Sets $x_pid,
+# which the caller stops, and exports DISPLAY.
 #   start_xvfb LOG [WIDTHxHEIGHT]
 # shellcheck shell=bash
+source "$(dirname "${BASH_SOURCE[0]}")/../session.sh"
+
+_xvfb_start() {
+    [[ -z ${_xvfb_fd:-} ]] || exec {_xvfb_fd}>&-
+    exec {_xvfb_fd}<> <(:)
+    Xvfb -displayfd "$_xvfb_fd" -screen 0 "${_xvfb_size}x24" -nolisten tcp -noreset >"$_xvfb_log" 2>&1 &
+    session_pid=$! session_log=$_xvfb_log
+}
+_xvfb_ready() { read -r -t 0.1 -u "$_xvfb_fd" _xvfb_display; }
 start_xvfb() {
-    local fd display
-    exec {fd}<> <(:)
-    Xvfb -displayfd "$fd" -screen 0 "${2:-1024x768}x24" -nolisten tcp -noreset >"$1" 2>&1 &
-    x_pid=$!
-    read -r -t 20 -u "$fd" display || { echo "FAIL: Xvfb did not start: $(cat "$1")" >&2; exit 1; }
-    exec {fd}>&-
-    export DISPLAY=:$display
+    _xvfb_log=$1 _xvfb_size=${2:-1024x768}
+    start_session Xvfb 3 20 _xvfb_start _xvfb_ready
+    exec {_xvfb_fd}>&-
+    _xvfb_fd=
+    x_pid=$session_pid
+    export DISPLAY=:$_xvfb_display
 }

@@ -65,7 +65,10 @@ start_session() {
             [[ -n $reason ]] && break
             sleep 0.1
         done
-        [[ -z $reason ]] && return 0
+        if [[ -z $reason ]]; then
+            echo "session: $name came up in $(( SECONDS - started )) s, on try $session_try"
+            return 0
+        fi
         echo "session: $name, try $session_try of $tries: $reason; its log ends:" >&2
         tail -n 15 "$session_log" 2>&1 | sed 's/^/  | /' >&2
         stop_tree "$session_pid"

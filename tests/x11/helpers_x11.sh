@@ -92,7 +92,7 @@ out=$(start_session stand-in 3 1 stand_in_start stand_in_ready stand_in_reset 2>
     fail "the first try's reason or log was not given: $out"
 [[ $out == *"session: stand-in, try 2 of 3: it did not come up within 1 s; its log ends:"*"| second"* ]] ||
     fail "the second try's reason or log was not given: $out"
-[[ $out == *"up on try 3" ]] || fail "the session did not come up on its third try: $out"
+[[ $out == *"session: stand-in came up in "*" s, on try 3"*"up on try 3" ]] || fail "the session did not come up on its third try: $out"
 [[ $(cat "$scratch/resets") == $'reset 1\nreset 2' ]] || fail "not reset after each failed try: $(cat "$scratch/resets")"
 stop_tree $(left)
 never_ready() { false; }

@@ -81,22 +81,22 @@ stand_in_start() {
     case $session_try in
     1) (echo "first"; exit 1) >"$scratch/session.log" 2>&1 & ;;
     2) (echo "second"; exec sleep 4321.$$) >"$scratch/session.log" 2>&1 & ;;
-    *) (echo "up" >"$scratch/session.up"; exec sleep 4321.$$) >"$scratch/session.log" 2>&1 & ;;
+    *) echo "up" >"$scratch/session.up"; (exec sleep 4321.$$) >"$scratch/session.log" 2>&1 & ;;
     esac
     session_pid=$! session_log=$scratch/session.log
 }
 stand_in_ready() { [[ -e $scratch/session.up ]]; }
 stand_in_reset() { echo "reset $session_try" >>"$scratch/resets"; }
-out=$(start_session stand-in 3 1 stand_in_start stand_in_ready stand_in_reset 2>&1; echo "up on try $session_try")
+out=$(start_session stand-in 3 5 stand_in_start stand_in_ready stand_in_reset 2>&1; echo "up on try $session_try")
 [[ $out == *"session: stand-in, try 1 of 3: it ended; its log ends:"*"| first"* ]] ||
     fail "the first try's reason or log was not given: $out"
-[[ $out == *"session: stand-in, try 2 of 3: it did not come up within 1 s; its log ends:"*"| second"* ]] ||
+[[ $out == *"session: stand-in, try 2 of 3: it did not come up within 5 s; its log ends:"*"| second"* ]] ||
     fail "the second try's reason or log was not given: $out"
 [[ $out == *"session: stand-in came up in "*" s, on try 3"*"up on try 3" ]] || fail "the session did not come up on its third try: $out"
 [[ $(cat "$scratch/resets") == $'reset 1\nreset 2' ]] || fail "not reset after each failed try: $(cat "$scratch/resets")"
 stop_tree $(left)
 never_ready() { false; }
-expect_failure start_session stand-in 2 1 stand_in_start never_ready
+expect_failure start_session stand-in 2 5 stand_in_start never_ready
 [[ $out == *"FAIL: stand-in did not come up in 2 tries"* ]] || fail "a session that never came up did not say so: $out"
 [[ -z $(left) ]] || fail "the failed tries' sessions were left running: $(left)"
 echo "helpers: retries survive failed tries, failures say why, both ImageMagicks are read, nothing outlives its test, sessions are started again"

@@ -35,7 +35,13 @@ grep -q '^AudioOutputMethod "libao"' "$XDG_CONFIG_HOME/speech-dispatcher/speechd
 printf 'default_driver=null\n' >"$HOME/.libao"
 
 start_app "$app"
-orca --debug-file="$scratch/orca.log" >"$scratch/orca.out" 2>&1 &
+# Orca 43 will not start while any Orca of the same user runs anywhere on
+# the machine (pgrep -u UID -x orca), as another test's may: the test's own
+# runs in a session of its own and looks only there.
+mkdir -p "$scratch/bin"
+printf '#!/bin/sh\nexec %s -s 0 "$@"\n' "$(command -v pgrep)" >"$scratch/bin/pgrep"
+chmod +x "$scratch/bin/pgrep"
+PATH=$scratch/bin:$PATH setsid orca --debug-file="$scratch/orca.log" >"$scratch/orca.out" 2>&1 &
 orca_pid=$!
 # Orca starts its speech server as it sets itself up, then reads the
 # desktop; it then takes a few seconds more before it follows the focus.
@@ -46,14 +52,30 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 $speaking || fail "Orca started no speech server"
-sleep 6
-xdotool windowfocus --sync "$wid"
+# Orca has handled what it was given once its processor time stands still
+# for a second: a busy machine slows it down, and a key pressed before it
+# has spoken the last one's change is spoken together with it, or not at all.
+orca_settled() {
+    local last= now
+    for _ in $(seq 60); do
+        now=$(awk '{ print $14 + $15 }' "/proc/$orca_pid/stat")
+        [[ $now == "$last" ]] && return
+        last=$now
+        sleep 1
+    done
+    fail "Orca never settled"
+}
 sleep 2
+orca_settled
+xdotool windowfocus --sync "$wid"
+sleep 1
+orca_settled
 press() {
     local key
     for key in "$@"; do
         xdotool key "$key"
-        sleep 1.5
+        sleep 0.5
+        orca_settled
     done
 }
 press Tab Tab Tab Tab          # to the field while it holds "color code"

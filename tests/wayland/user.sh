@@ -76,9 +76,9 @@ end_desktop() {
 unit_cgroups=()
 in_unit=()
 in_user_unit() {
-    local uid=${as_user:+65534} hierarchy path dir leaves=()
+    local uid=65534 hierarchy path dir leaves=()
+    # Root runs the session as nobody (as_user_of).
     [[ $(id -u) -eq 0 ]] || return 1
-    uid=${uid:-0}
     path=user.slice/user-$uid.slice/user@$uid.service/app.slice/$1
     while read -r hierarchy; do
         [[ -w $hierarchy ]] || continue

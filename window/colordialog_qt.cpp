@@ -5,6 +5,7 @@
 #include "colordialog.h"
 
 #include "qtcolour.h"
+#include "screenpicking.h"
 
 #include <QColorDialog>
 #include <QSettings>
@@ -42,6 +43,7 @@ bool ColorDialog::run(colour::Value &color, CustomColors &custom)
     for (int i = 0; i < CustomColorCount; ++i)
         QColorDialog::setCustomColor(i, toQColor(custom[std::size_t(i)]));
     dialog->setCurrentColor(toQColor(color));
+    adaptScreenPicking(dialog.get());
 
     const bool confirmed = dialog->exec() == QDialog::Accepted;
     if (confirmed) {

@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
+# Picking a colour from the screen in GNOME's Wayland session, where only
+# the desktop's portal sees the screen: the shell draws a patch that no X
+# window covers, and the chooser's pick takes its colour from there, or
+# keeps its colour when the pick is cancelled with Escape.
+#   gnome_pick.sh <huewick>
+source "$(dirname "$0")/gnome_session.sh" "$1"
+
+# The bus's log holds what the services it started said.
+portal_log() { tail -n 20 "$runtime/session.log" 2>&1; }
+for tool in /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-gnome; do
+    [[ -x $tool ]] || skip "$tool is not installed"
+done
+
+# Running before the program starts, as in a session: the session starts it
+# at log-in.
+version=$(user gdbus call --timeout 20 --session --dest org.freedesktop.portal.Desktop \
+    --object-path /org/freedesktop/portal/desktop --method org.freedesktop.DBus.Properties.Get \
+    org.freedesktop.portal.Screenshot version) ||
+    fail "the desktop's portal did not start: $(portal_log)"
+[[ $version =~ \<uint32\ ([0-9]+)\> ]] && (( BASH_REMATCH[1] >= 2 )) ||
+    fail "the portal's Screenshot interface is not version 2 or later: $version"
+
+patch=12ab34 patch_x=1500 patch_y=300
+shell_eval "(() => { global._huewickPatch = new imports.gi.St.Widget({
+        style: 'background-color: #$patch', x: $patch_x, y: $patch_y, width: 200, height: 200 });
+    Main.layoutManager.uiGroup.add_child(global._huewickPatch); return true; })()" >/dev/null ||
+    fail "the shell drew no patch"
+
+keyboard_js='(global._huewickKeyboard ||= imports.gi.Clutter.get_default_backend().get_default_seat()
+    .create_virtual_device(imports.gi.Clutter.InputDeviceType.KEYBOARD_DEVICE))'
+# key NAME [MODIFIER]: a key of Clutter's names (Return, Escape, p), held
+# with MODIFIER (Alt_L).
+keyval() {
+    shell_eval "$keyboard_js.notify_keyval(GLib.get_monotonic_time(), imports.gi.Clutter.KEY_$1,
+        imports.gi.Clutter.KeyState.$2)" >/dev/null
+}
+# Xwayland takes a modifier with a key only once it has had the modifier on
+# its own, so each comes in a call of its own.
+key() {
+    if [[ -n ${2:-} ]]; then
+        keyval "$2" PRESSED
+        sleep 0.1
+    fi
+    keyval "$1" PRESSED
+    keyval "$1" RELEASED
+    if [[ -n ${2:-} ]]; then keyval "$2" RELEASED; fi
+}
+# A click on the program's X window: Xwayland takes a press as a click only
+# once the window has had the motion, so the two come apart.
+click_client() {
+    move_to $(( cx + $1 )) $(( cy + $2 ))
+    sleep 0.3
+    button PRESSED
+    button RELEASED
+}
+chooser_js="global.get_window_actors().map(a => a.meta_window)
+    .find(w => w.get_transient_for() && w.get_transient_for().get_title() === ' Huewick')"
+chooser_open() { [[ $(shell_eval "!!($chooser_js)") == true ]]; }
+wait_chooser() {
+    for _ in $(seq 100); do
+        [[ $(chooser_open && echo true || echo false) == "$1" ]] && return
+        sleep 0.1
+    done
+    fail "the chooser did not $([[ $1 == true ]] && echo open || echo close): $(cat "$runtime/app.log")"
+}
+# The shell's picker holds the pointer and keyboard while it is up.
+modal() { shell_eval 'Main.modalCount'; }
+wait_modal() {
+    for _ in $(seq 100); do
+        [[ $(modal) == "$1" ]] && return
+        sleep 0.1
+    done
+    fail "$2 (modal count $(modal), not $1); the program said: $(cat "$runtime/app.log"); the bus and what it started said: $(portal_log)"
+}
+# The swatch's colour, as hex, in the middle of the swatch.
+swatch() {
+    screenshot "$runtime/screen.png"
+    convert "$runtime/screen.png" -crop "1x1+$(( cx + 192 ))+$(( cy + 120 ))" -depth 8 txt:- |
+        grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1 | tr 'A-F' 'a-f'
+}
+copied() {
+    click_client 312 348
+    sleep 0.5
+    user env DISPLAY="$x_display" XAUTHORITY="$x_authority" timeout 10 xclip -o -selection clipboard
+}
+
+# pick_and_confirm ENDING: opens the chooser with a click on its button,
+# picks with Alt+P, ends the pick with ENDING (click or Escape) with the
+# pointer on the patch, and confirms the chooser with Enter.
+pick_and_confirm() {
+    click_client 84 348
+    wait_chooser true
+    local idle
+    idle=$(modal)
+    key p Alt_L
+    wait_modal $(( idle + 1 )) "the desktop's picker did not come up after Alt+P"
+    move_to $(( patch_x + 100 )) $(( patch_y + 100 ))
+    sleep 0.3
+    if [[ $1 == click ]]; then
+        button PRESSED
+        button RELEASED
+    else
+        key Escape
+    fi
+    wait_modal "$idle" "the desktop's picker did not end after the $1"
+    sleep 0.5
+    chooser_open || fail "the chooser closed with the picker's $1"
+    key Return
+    wait_chooser false
+}
+
+start_app
+# The chooser's own colour, before it has been confirmed once.
+before='#000000'
+pick_and_confirm Escape
+after=$(swatch)
+[[ $after == "$before" ]] || fail "Escape in the picker changed the chooser's colour: $before became $after"
+echo "ok: Escape in the desktop's picker keeps the chooser's colour ($before)"
+
+pick_and_confirm click
+after=$(swatch)
+[[ $after == "#$patch" ]] || fail "the pick gave $after, not the patch's #$patch"
+text=$(copied) || fail "nothing could be read from the clipboard"
+[[ $text == "#$patch" ]] || fail "the copied code is '$text', not #$patch"
+echo "ok: a click on the patch gives #$patch in the swatch and the copied code"
+stop_app
+kill -0 "$shell_pid" || fail "gnome-shell stopped: $(tail -20 "$runtime/shell.log")"
+echo "PASS: the desktop's picker gives the colour of a point no X window covers; Escape keeps the colour"

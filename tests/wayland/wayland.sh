@@ -4,11 +4,13 @@
 #
 # The window on native Wayland, under a headless Weston of its own: the built
 # program as a Wayland session starts it, then the in-process check that a
-# slider change reaches the swatch on screen.
-#   wayland.sh <huewick> <tst_wayland>
+# slider change reaches the swatch on screen, and any other in-process tests
+# given, there.
+#   wayland.sh <huewick> <tst>...
 source "$(dirname "$0")/../common.sh"
 
-huewick=$1 tst=$2
+huewick=$1
+shift
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
 weston_pid=
@@ -71,4 +73,8 @@ kill "$app_pid"
 wait "$app_pid" 2>/dev/null || true
 app_pid=
 
-QT_QPA_PLATFORM=wayland "$tst"
+status=0
+for tst in "$@"; do
+    QT_QPA_PLATFORM=wayland "$tst" || { echo "FAIL: $(basename "$tst") on Wayland" >&2; status=1; }
+done
+exit $status

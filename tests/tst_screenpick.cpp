@@ -1,0 +1,417 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Huewick developers
+//
+// The chooser's screen pick in a Wayland session, through a stand-in for the
+// desktop's portal on a bus of the test's own. Run on the offscreen platform,
+// where Qt offers a grab of its own, as on Xwayland, and on native Wayland,
+// where it offers none.
+#include "formfixture.h"
+#include "portalpicker.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QLabel>
+#include <QLayout>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString Desktop = QStringLiteral("/org/freedesktop/portal/desktop");
+
+// What the desktop's portal answers, set by each test.
+class StandInPortal : public QDBusVirtualObject
+{
+public:
+    QVariant version = 2u; // invalid: the portal has no Screenshot interface
+    bool refuse = false;    // PickColor answers with an error
+    bool silent = false;    // no Response ever comes
+    bool respondFirst = false;
+    bool ownPath = false;   // the request's path is the portal's choice, as before 0.9
+    uint response = 0;
+    QVariantMap results;
+
+    int asked = 0;
+    QStringList parents;
+    QStringList closed;
+
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &bus) override
+    {
+        if (message.member() == QLatin1String("Get")) {
+            ++asked;
+            bus.send(version.isValid()
+                         ? message.createReply(QVariant::fromValue(QDBusVariant(version)))
+                         : message.createErrorReply(QDBusError::UnknownInterface,
+                                                    QStringLiteral("no Screenshot here")));
+        } else if (message.member() == QLatin1String("PickColor")) {
+            parents << message.arguments().value(0).toString();
+            if (refuse) {
+                bus.send(message.createErrorReply(QDBusError::AccessDenied, QStringLiteral("no")));
+                return true;
+            }
+            const auto options = qdbus_cast<QVariantMap>(message.arguments().value(1));
+            QString sender = message.service().mid(1);
+            sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+            const QString request =
+                ownPath ? Desktop + QStringLiteral("/request/portal/own")
+                        : QStringLiteral("%1/request/%2/%3")
+                              .arg(Desktop, sender,
+                                   options.value(QStringLiteral("handle_token")).toString());
+            auto answer = QDBusMessage::createSignal(
+                request, QStringLiteral("org.freedesktop.portal.Request"),
+                QStringLiteral("Response"));
+            answer << response << results;
+            if (!silent && respondFirst)
+                bus.send(answer);
+            bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
+            // A portal that names the request itself answers once the caller
+            // has had the name, as any portal answers after the user's click.
+            if (!silent && !respondFirst)
+                QTimer::singleShot(ownPath ? 200 : 0, [bus, answer] { bus.send(answer); });
+        } else if (message.member() == QLatin1String("Close")) {
+            closed << message.path();
+            bus.send(message.createReply());
+        } else {
+            return false;
+        }
+        return true;
+    }
+};
+
+QVariant rgb(double r, double g, double b)
+{
+    QDBusArgument colour;
+    colour.beginStructure();
+    colour << r << g << b;
+    colour.endStructure();
+    return QVariant::fromValue(colour);
+}
+
+QVariant ints(int r, int g, int b)
+{
+    QDBusArgument colour;
+    colour.beginStructure();
+    colour << r << g << b;
+    colour.endStructure();
+    return QVariant::fromValue(colour);
+}
+
+QVariant twoChannels(double r, double g)
+{
+    QDBusArgument colour;
+    colour.beginStructure();
+    colour << r << g;
+    colour.endStructure();
+    return QVariant::fromValue(colour);
+}
+
+} // namespace
+
+class TestScreenPick : public QObject
+{
+    Q_OBJECT
+    FormFixture f;
+    QTemporaryDir busDir;
+    QProcess daemon;
+    std::unique_ptr<StandInPortal> portal;
+    QString portalName;
+
+    static QDBusConnection portalBus()
+    {
+        return QDBusConnection(QStringLiteral("portal"));
+    }
+    void startPortal()
+    {
+        portal = std::make_unique<StandInPortal>();
+        QVERIFY(portalBus().registerVirtualObject(Desktop, portal.get(),
+                                                  QDBusConnection::SubPath));
+        QVERIFY(portalBus().registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+    }
+    void stopPortal()
+    {
+        portalBus().unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
+        portalBus().unregisterObject(Desktop, QDBusConnection::UnregisterTree);
+    }
+
+    static bool nativeWayland()
+    {
+        return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    }
+    // Where the platform can grab windows, Qt offers a grab of its own.
+    static bool qtGrabs() { return !nativeWayland(); }
+    // The session is Wayland's: on offscreen by its display's name alone.
+    static void waylandSession(bool wayland)
+    {
+        if (nativeWayland())
+            return;
+        if (wayland)
+            qputenv("WAYLAND_DISPLAY", "huewick-test");
+        else
+            qunsetenv("WAYLAND_DISPLAY");
+    }
+    static QPushButton *pickButton(QColorDialog *dialog)
+    {
+        for (auto *b : dialog->findChildren<QPushButton *>()) {
+            if (b->text() == QColorDialog::tr("&Pick Screen Color"))
+                return b;
+        }
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // A bus that starts nothing: no portal but the stand-in answers.
+        QVERIFY(busDir.isValid());
+        QFile config(busDir.filePath(QStringLiteral("bus.conf")));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write(QStringLiteral(
+                         "<busconfig><type>session</type><listen>unix:dir=%1</listen>"
+                         "<auth>EXTERNAL</auth><policy context=\"default\">"
+                         "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                         "<allow own=\"*\"/></policy></busconfig>")
+                         .arg(busDir.path())
+                         .toUtf8());
+        config.close();
+        daemon.start(QStringLiteral("dbus-daemon"),
+                     {QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+                      QStringLiteral("--config-file=") + config.fileName()});
+        if (!daemon.waitForStarted(10000))
+            QSKIP("dbus-daemon cannot be started here");
+        QVERIFY(daemon.waitForReadyRead(10000));
+        const QByteArray address = daemon.readLine().trimmed();
+        QVERIFY(!address.isEmpty());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        QVERIFY(QDBusConnection::sessionBus().isConnected());
+        QVERIFY(QDBusConnection::connectToBus(QString::fromUtf8(address), QStringLiteral("portal"))
+                    .isConnected());
+    }
+    void cleanupTestCase()
+    {
+        QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
+        daemon.terminate();
+        daemon.waitForFinished(5000);
+    }
+    void init()
+    {
+        waylandSession(true);
+        startPortal();
+        QVERIFY(f.open(FormFixture::Wait::Exposed));
+    }
+    void cleanup()
+    {
+        f.close();
+        stopPortal();
+        portal.reset();
+    }
+
+    void offered_data();
+    void offered();
+    void picks_data();
+    void picks();
+    void unansweredPickEnds();
+    void cancelledChooserClosesPick();
+};
+
+void TestScreenPick::offered_data()
+{
+    QTest::addColumn<bool>("wayland");
+    QTest::addColumn<QVariant>("version");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("X11 session") << false << QVariant(2u) << qtGrabs();
+    QTest::newRow("X11 session, no portal") << false << QVariant() << qtGrabs();
+    QTest::newRow("Wayland, no portal") << true << QVariant() << false;
+    QTest::newRow("Wayland, Screenshot 1: no colour picking") << true << QVariant(1u) << false;
+    QTest::newRow("Wayland, version as text") << true << QVariant(QStringLiteral("2")) << false;
+    QTest::newRow("Wayland, Screenshot 2") << true << QVariant(2u) << true;
+    QTest::newRow("Wayland, Screenshot 4") << true << QVariant(4u) << true;
+}
+
+// The pick is offered where Qt's grab sees the screen (an X11 session), or
+// where the portal can pick; then it sits under the basic colours.
+void TestScreenPick::offered()
+{
+    QFETCH(bool, wayland);
+    QFETCH(QVariant, version);
+    QFETCH(bool, shown);
+    if (!wayland && nativeWayland())
+        QSKIP("a native Wayland client is in a Wayland session");
+    waylandSession(wayland);
+    portal->version = version;
+    if (!version.isValid())
+        stopPortal();
+
+    bool visible = false, under = false, infoShown = false;
+    const auto watch = whenChooserRuns([&](OpenChooser &d) {
+        QPushButton *button = pickButton(d.dialog);
+        visible = button && button->isVisible();
+        if (button) {
+            // Under the basic colours' label and well, as Qt puts its own.
+            const QLayout *column = nullptr;
+            for (auto *l : d.dialog->findChildren<QBoxLayout *>()) {
+                if (l->indexOf(button) >= 0)
+                    column = l;
+            }
+            under = column && column->indexOf(button) == 2
+                    && qobject_cast<QLabel *>(column->itemAt(0)->widget());
+            // Qt's line telling the cursor's place is for its grab only.
+            auto *info = column && column->count() > 3
+                             ? qobject_cast<QLabel *>(column->itemAt(3)->widget())
+                             : nullptr;
+            infoShown = info && info->isVisible();
+        }
+        d.reject();
+    });
+    QTest::mouseClick(f.ui().Button1, Qt::LeftButton);
+    QCOMPARE(visible, shown);
+    if (shown)
+        QVERIFY2(under, "the pick button is not under the basic colours");
+    // An X11 session asks no portal; a Wayland one asks it before showing.
+    QCOMPARE(portal->asked > 0, wayland && version.isValid());
+    QCOMPARE(infoShown, !wayland && qtGrabs());
+}
+
+void TestScreenPick::picks_data()
+{
+    QTest::addColumn<uint>("response");
+    QTest::addColumn<QVariant>("colour");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("warning");
+
+    const QString kept = QStringLiteral("#336699");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // GNOME Shell's answer for #12ab34.
+    const QVariant green = rgb(0.0706, 0.6706, 0.2039);
+    QTest::newRow("a colour") << 0u << green << QString() << "#12ab34" << QString();
+    QTest::newRow("black") << 0u << rgb(0, 0, 0) << QString() << "#000000" << QString();
+    QTest::newRow("white") << 0u << rgb(1, 1, 1) << QString() << "#ffffff" << QString();
+    QTest::newRow("answered before the call returns")
+        << 0u << green << "respondFirst" << "#12ab34" << QString();
+    QTest::newRow("a request path of the portal's own")
+        << 0u << green << "ownPath" << "#12ab34" << QString();
+    QTest::newRow("cancelled by the user") << 1u << green << QString() << kept << QString();
+    QTest::newRow("the desktop failed")
+        << 2u << green << QString() << kept << "could not pick a colour \\(response 2\\)";
+    QTest::newRow("the call refused")
+        << 0u << green << "refuse" << kept << "refused to pick a colour";
+    QTest::newRow("no colour") << 0u << QVariant() << QString() << kept << "held no colour";
+    QTest::newRow("colour as text")
+        << 0u << QVariant(QStringLiteral("#12ab34")) << QString() << kept << "held no colour";
+    QTest::newRow("colour as integers")
+        << 0u << ints(18, 171, 52) << QString() << kept << "held no colour";
+    QTest::newRow("two channels") << 0u << twoChannels(0.5, 0.5) << QString() << kept
+                                  << "held no colour";
+    QTest::newRow("above 1") << 0u << rgb(1.5, 0, 0) << QString() << kept << "held no colour";
+    QTest::newRow("below 0") << 0u << rgb(0, -0.01, 0) << QString() << kept << "held no colour";
+    QTest::newRow("not a number") << 0u << rgb(0, 0, nan) << QString() << kept
+                                  << "held no colour";
+}
+
+// A pick ends with the colour the desktop gave, in every field, or with the
+// chooser's colour as it was; either way the button is back for another.
+void TestScreenPick::picks()
+{
+    QFETCH(uint, response);
+    QFETCH(QVariant, colour);
+    QFETCH(QString, how);
+    QFETCH(QString, code);
+    QFETCH(QString, warning);
+    portal->response = response;
+    if (colour.isValid())
+        portal->results.insert(QStringLiteral("color"), colour);
+    portal->respondFirst = how == QLatin1String("respondFirst");
+    portal->ownPath = how == QLatin1String("ownPath");
+    portal->refuse = how == QLatin1String("refuse");
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+
+    bool ended = false, enabledAgain = false;
+    QString html;
+    const auto watch = whenChooserRuns([&](OpenChooser &d) {
+        d.setCurrent(QColor(0x33, 0x66, 0x99));
+        QPushButton *button = pickButton(d.dialog);
+        if (!button || !button->isVisible()) {
+            d.reject();
+            return;
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+        ended = QTest::qWaitFor([&] { return button->isEnabled(); }, 5000);
+        enabledAgain = button->isEnabled();
+        // The dialog's own HTML field, one of the fields a pick fills.
+        for (auto *edit : d.dialog->findChildren<QLineEdit *>()) {
+            if (edit->text().startsWith(QLatin1Char('#')))
+                html = edit->text();
+        }
+        d.accept();
+    });
+    QTest::mouseClick(f.ui().Button1, Qt::LeftButton);
+    QVERIFY2(ended, "the pick never ended");
+    QVERIFY(enabledAgain);
+    QCOMPARE(portal->parents, QStringList{QString()});
+    QCOMPARE(html, code);
+    QCOMPARE(f.code(), code);
+    QVERIFY(f.consistent());
+    // An answered pick is over for the portal too: nothing to close.
+    QCOMPARE(portal->closed, QStringList());
+}
+
+// A portal that takes the call and never answers: the pick ends without a
+// colour once its patience runs out, and the portal is told to close it.
+void TestScreenPick::unansweredPickEnds()
+{
+    portal->silent = true;
+    PortalPicker picker(QDBusConnection::sessionBus(), nullptr, std::chrono::milliseconds(300));
+    QSignalSpy picked(&picker, &PortalPicker::picked);
+    QSignalSpy ended(&picker, &PortalPicker::ended);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no colour within")));
+    picker.pick(QStringLiteral("x11:2a"));
+    QVERIFY(picker.picking());
+    QVERIFY(ended.wait(5000));
+    QCOMPARE(picked.count(), 0);
+    QVERIFY(!picker.picking());
+    QCOMPARE(portal->parents, QStringList{QStringLiteral("x11:2a")});
+    // The stand-in answers on this thread, after the picker's wait for it.
+    QTRY_COMPARE(portal->closed.size(), 1);
+    QVERIFY(portal->closed.first().startsWith(Desktop + QStringLiteral("/request/")));
+    // A second pick can start, and is answered.
+    portal->silent = false;
+    portal->results.insert(QStringLiteral("color"), rgb(1, 0, 0));
+    picker.pick(QString());
+    QVERIFY(picked.wait(5000));
+    QCOMPARE(picked.first().first().value<QColor>(), QColor(Qt::red));
+}
+
+// Cancel while the desktop's picker is up: the chooser closes, and the
+// portal is told to close the pick rather than left with an answer nobody
+// waits for.
+void TestScreenPick::cancelledChooserClosesPick()
+{
+    portal->silent = true;
+    bool picking = false;
+    const auto watch = whenChooserRuns([&](OpenChooser &d) {
+        d.setCurrent(QColor(0x33, 0x66, 0x99));
+        QPushButton *button = pickButton(d.dialog);
+        if (button && button->isVisible()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            picking = QTest::qWaitFor([&] { return !portal->parents.isEmpty(); }, 5000);
+        }
+        d.reject();
+    });
+    QTest::mouseClick(f.ui().Button1, Qt::LeftButton);
+    QVERIFY(picking);
+    QVERIFY(!QApplication::activeModalWidget());
+    QTRY_COMPARE(portal->closed.size(), 1);
+}
+
+QTEST_MAIN(TestScreenPick)
+#include "tst_screenpick.moc"

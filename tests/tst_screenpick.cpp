@@ -119,10 +119,8 @@ class TestScreenPick : public QObject
 {
     Q_OBJECT
     FormFixture f;
-    QTemporaryDir busDir;
-    QProcess daemon;
+    const QString busAddress;
     std::unique_ptr<StandInPortal> portal;
-    QString portalName;
 
     static QDBusConnection portalBus()
     {
@@ -166,40 +164,19 @@ class TestScreenPick : public QObject
         return nullptr;
     }
 
+public:
+    explicit TestScreenPick(const QString &busAddress) : busAddress(busAddress) {}
+
 private slots:
     void initTestCase()
     {
-        // A bus that starts nothing: no portal but the stand-in answers.
-        QVERIFY(busDir.isValid());
-        QFile config(busDir.filePath(QStringLiteral("bus.conf")));
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write(QStringLiteral(
-                         "<busconfig><type>session</type><listen>unix:dir=%1</listen>"
-                         "<auth>EXTERNAL</auth><policy context=\"default\">"
-                         "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-                         "<allow own=\"*\"/></policy></busconfig>")
-                         .arg(busDir.path())
-                         .toUtf8());
-        config.close();
-        daemon.start(QStringLiteral("dbus-daemon"),
-                     {QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-                      QStringLiteral("--config-file=") + config.fileName()});
-        if (!daemon.waitForStarted(10000))
+        if (busAddress.isEmpty())
             QSKIP("dbus-daemon cannot be started here");
-        QVERIFY(daemon.waitForReadyRead(10000));
-        const QByteArray address = daemon.readLine().trimmed();
-        QVERIFY(!address.isEmpty());
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
         QVERIFY(QDBusConnection::sessionBus().isConnected());
-        QVERIFY(QDBusConnection::connectToBus(QString::fromUtf8(address), QStringLiteral("portal"))
+        QVERIFY(QDBusConnection::connectToBus(busAddress, QStringLiteral("portal"))
                     .isConnected());
     }
-    void cleanupTestCase()
-    {
-        QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
-        daemon.terminate();
-        daemon.waitForFinished(5000);
-    }
+    void cleanupTestCase() { QDBusConnection::disconnectFromBus(QStringLiteral("portal")); }
     void init()
     {
         waylandSession(true);
@@ -413,5 +390,42 @@ void TestScreenPick::cancelledChooserClosesPick()
     QTRY_COMPARE(portal->closed.size(), 1);
 }
 
-QTEST_MAIN(TestScreenPick)
+// The session bus is the test's from the start: Qt 6.8 asks it for the portal
+// as the application starts. It starts nothing, so that no portal but the
+// stand-in answers.
+int main(int argc, char **argv)
+{
+    QTemporaryDir dir;
+    QFile config(dir.filePath(QStringLiteral("bus.conf")));
+    if (!dir.isValid() || !config.open(QIODevice::WriteOnly))
+        return 1;
+    config.write(QStringLiteral("<busconfig><type>session</type><listen>unix:dir=%1</listen>"
+                                "<auth>EXTERNAL</auth><policy context=\"default\">"
+                                "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                                "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>")
+                     .arg(dir.path())
+                     .toUtf8());
+    config.close();
+    QProcess daemon;
+    daemon.start(QStringLiteral("dbus-daemon"),
+                 {QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+                  QStringLiteral("--config-file=") + config.fileName()});
+    QString address;
+    if (daemon.waitForStarted(10000) && daemon.waitForReadyRead(10000))
+        address = QString::fromUtf8(daemon.readLine().trimmed());
+    if (!address.isEmpty())
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+
+    int status;
+    {
+        QApplication app(argc, argv);
+        QTEST_SET_MAIN_SOURCE_PATH
+        TestScreenPick test(address);
+        status = QTest::qExec(&test, argc, argv);
+    }
+    daemon.terminate();
+    daemon.waitForFinished(5000);
+    return status;
+}
+
 #include "tst_screenpick.moc"

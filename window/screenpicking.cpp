@@ -9,10 +9,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
-#include <QLibraryInfo>
 #include <QPushButton>
 #include <QTimer>
-#include <QVersionNumber>
 
 #include <chrono>
 
@@ -69,42 +67,37 @@ void adaptScreenPicking(QColorDialog *dialog, const QDBusConnection &bus)
     if (!PortalPicker::waylandSession())
         return;
     const QString text = QColorDialog::tr("&Pick Screen Color");
+    // Qt's own button, where Qt offers a pick: its grab, or from Qt 6.8 on
+    // its own portal pick, which takes the portal's answer unchecked, turns a
+    // refused or empty answer into black and truncates the channels rather
+    // than rounding them. Either way the pick is ours.
     QPushButton *button = buttonTitled(dialog, text);
-    // Qt 6.8 picks through the portal itself, on Xwayland too (measured on
-    // 6.8.2), once it has found one; without a portal it still offers its
-    // grab on Xwayland, which answers black.
-    const bool qtUsesPortal = QLibraryInfo::version() >= QVersionNumber(6, 8);
-    if (!button && qtUsesPortal)
-        return;
-    auto *picker = new PortalPicker(bus, dialog);
-    if (!qtUsesPortal) {
-        if (button) {
-            // Qt's grab, and the label it writes the cursor's place to, give
-            // way to the desktop's picker.
-            QObject::disconnect(button, nullptr, dialog, nullptr);
-            if (QBoxLayout *column = layoutHolding(dialog->layout(), button)) {
-                const int below = column->indexOf(button) + 1;
-                if (below < column->count()) {
-                    if (auto *info = qobject_cast<QLabel *>(column->itemAt(below)->widget()))
-                        info->hide();
-                }
+    if (button) {
+        // Qt's pick, and the label it writes the cursor's place to, give way.
+        QObject::disconnect(button, nullptr, dialog, nullptr);
+        if (QBoxLayout *column = layoutHolding(dialog->layout(), button)) {
+            const int below = column->indexOf(button) + 1;
+            if (below < column->count()) {
+                if (auto *info = qobject_cast<QLabel *>(column->itemAt(below)->widget()))
+                    info->hide();
             }
-        } else if (!(button = addButton(dialog, text))) {
-            return;
         }
-        QObject::connect(button, &QPushButton::clicked, picker, [dialog, button, picker] {
-            button->setEnabled(false);
-            const QString parent = QGuiApplication::platformName() == QLatin1String("xcb")
-                                       ? QStringLiteral("x11:%1").arg(dialog->winId(), 0, 16)
-                                       : QString();
-            picker->pick(parent);
-        });
-        QObject::connect(picker, &PortalPicker::picked, dialog, [dialog, button](const QColor &c) {
-            dialog->setCurrentColor(c);
-            button->setEnabled(true);
-        });
-        QObject::connect(picker, &PortalPicker::ended, button, [button] { button->setEnabled(true); });
+    } else if (!(button = addButton(dialog, text))) {
+        return;
     }
+    auto *picker = new PortalPicker(bus, dialog);
+    QObject::connect(button, &QPushButton::clicked, picker, [dialog, button, picker] {
+        button->setEnabled(false);
+        const QString parent = QGuiApplication::platformName() == QLatin1String("xcb")
+                                   ? QStringLiteral("x11:%1").arg(dialog->winId(), 0, 16)
+                                   : QString();
+        picker->pick(parent);
+    });
+    QObject::connect(picker, &PortalPicker::picked, dialog, [dialog, button](const QColor &c) {
+        dialog->setCurrentColor(c);
+        button->setEnabled(true);
+    });
+    QObject::connect(picker, &PortalPicker::ended, button, [button] { button->setEnabled(true); });
     // Shown only once the desktop says it can pick. A running portal answers
     // within milliseconds: waiting that long, the dialog opens whole rather
     // than growing a button once shown. One still starting up is not waited

@@ -65,6 +65,7 @@ wait_chooser() {
         [[ $(chooser_open && echo true || echo false) == "$1" ]] && return
         sleep 0.1
     done
+    screenshot /tmp/huewick-debug.png; shell_eval "global.get_window_actors().map(a => a.meta_window.get_title() + \" \" + a.meta_window.get_transient_for()).join(\";\")" >&2
     fail "the chooser did not $([[ $1 == true ]] && echo open || echo close): $(cat "$runtime/app.log")"
 }
 # The shell's picker holds the pointer and keyboard while it is up.

@@ -49,9 +49,16 @@ key() {
     keyval "$1" RELEASED
     if [[ -n ${2:-} ]]; then keyval "$2" RELEASED; fi
 }
-# A click on the program's X window: Xwayland takes a press as a click only
-# once the window has had the motion, so the two come apart.
+# A click on the program's X window, once it has the focus (GNOME 48 takes
+# a first click on a window without it for the focus alone). Xwayland takes a
+# press as a click only once the window has had the motion, so the two come
+# apart.
 click_client() {
+    shell_eval "$window_js.activate(global.get_current_time()); true" >/dev/null
+    for _ in $(seq 50); do
+        [[ $(shell_eval "global.display.focus_window?.get_title() ?? ''") == " Huewick" ]] && break
+        sleep 0.1
+    done
     move_to $(( cx + $1 )) $(( cy + $2 ))
     sleep 0.3
     button PRESSED
@@ -65,7 +72,6 @@ wait_chooser() {
         [[ $(chooser_open && echo true || echo false) == "$1" ]] && return
         sleep 0.1
     done
-    screenshot /tmp/huewick-debug.png; shell_eval "global.get_window_actors().map(a => a.meta_window.get_title() + \" \" + a.meta_window.get_transient_for()).join(\";\")" >&2
     fail "the chooser did not $([[ $1 == true ]] && echo open || echo close): $(cat "$runtime/app.log")"
 }
 # The shell's picker holds the pointer and keyboard while it is up.

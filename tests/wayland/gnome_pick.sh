@@ -89,6 +89,16 @@ swatch() {
     convert "$runtime/screen.png" -crop "1x1+$(( cx + 192 ))+$(( cy + 120 ))" -depth 8 txt:- |
         grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1 | tr 'A-F' 'a-f'
 }
+# expect_swatch COLOUR WHY: waits for the window's repaint to show COLOUR.
+expect_swatch() {
+    local got
+    for _ in $(seq 50); do
+        got=$(swatch)
+        [[ $got == "$1" ]] && return
+        sleep 0.1
+    done
+    fail "$2: the swatch shows $got, not $1"
+}
 copied() {
     click_client 312 348
     sleep 0.5
@@ -124,13 +134,11 @@ start_app
 # The chooser's own colour, before it has been confirmed once.
 before='#000000'
 pick_and_confirm Escape
-after=$(swatch)
-[[ $after == "$before" ]] || fail "Escape in the picker changed the chooser's colour: $before became $after"
+expect_swatch "$before" "Escape in the picker changed the chooser's colour"
 echo "ok: Escape in the desktop's picker keeps the chooser's colour ($before)"
 
 pick_and_confirm click
-after=$(swatch)
-[[ $after == "#$patch" ]] || fail "the pick gave $after, not the patch's #$patch"
+expect_swatch "#$patch" "the pick did not give the patch's colour"
 text=$(copied) || fail "nothing could be read from the clipboard"
 [[ $text == "#$patch" ]] || fail "the copied code is '$text', not #$patch"
 echo "ok: a click on the patch gives #$patch in the swatch and the copied code"

@@ -31,10 +31,10 @@ class StandInPortal : public QDBusVirtualObject
 {
 public:
     QVariant version = 2u; // invalid: the portal has no Screenshot interface
-    bool refuse = false;    // PickColor answers with an error
-    bool silent = false;    // no Response ever comes
+    bool refuse = false;   // PickColor answers with an error
+    bool silent = false;   // no Response ever comes
     bool respondFirst = false;
-    bool ownPath = false;   // the request's path is the portal's choice, as before 0.9
+    bool ownPath = false; // the request's path is the portal's choice, as before 0.9
     uint response = 0;
     QVariantMap results;
 
@@ -122,15 +122,11 @@ class TestScreenPick : public QObject
     const QString busAddress;
     std::unique_ptr<StandInPortal> portal;
 
-    static QDBusConnection portalBus()
-    {
-        return QDBusConnection(QStringLiteral("portal"));
-    }
+    static QDBusConnection portalBus() { return QDBusConnection(QStringLiteral("portal")); }
     void startPortal()
     {
         portal = std::make_unique<StandInPortal>();
-        QVERIFY(portalBus().registerVirtualObject(Desktop, portal.get(),
-                                                  QDBusConnection::SubPath));
+        QVERIFY(portalBus().registerVirtualObject(Desktop, portal.get(), QDBusConnection::SubPath));
         QVERIFY(portalBus().registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
     }
     void stopPortal()
@@ -173,8 +169,7 @@ private slots:
         if (busAddress.isEmpty())
             QSKIP("dbus-daemon cannot be started here");
         QVERIFY(QDBusConnection::sessionBus().isConnected());
-        QVERIFY(QDBusConnection::connectToBus(busAddress, QStringLiteral("portal"))
-                    .isConnected());
+        QVERIFY(QDBusConnection::connectToBus(busAddress, QStringLiteral("portal")).isConnected());
     }
     void cleanupTestCase() { QDBusConnection::disconnectFromBus(QStringLiteral("portal")); }
     void init()
@@ -238,8 +233,8 @@ void TestScreenPick::offered()
                 if (l->indexOf(button) >= 0)
                     column = l;
             }
-            under = column && column->indexOf(button) == 2
-                    && qobject_cast<QLabel *>(column->itemAt(0)->widget());
+            under = column && column->indexOf(button) == 2 &&
+                    qobject_cast<QLabel *>(column->itemAt(0)->widget());
             // Qt's line telling the cursor's place is for its grab only.
             auto *info = column && column->count() > 3
                              ? qobject_cast<QLabel *>(column->itemAt(3)->widget())
@@ -272,10 +267,10 @@ void TestScreenPick::picks_data()
     QTest::newRow("a colour") << 0u << green << QString() << "#12ab34" << QString();
     QTest::newRow("black") << 0u << rgb(0, 0, 0) << QString() << "#000000" << QString();
     QTest::newRow("white") << 0u << rgb(1, 1, 1) << QString() << "#ffffff" << QString();
-    QTest::newRow("answered before the call returns")
-        << 0u << green << "respondFirst" << "#12ab34" << QString();
-    QTest::newRow("a request path of the portal's own")
-        << 0u << green << "ownPath" << "#12ab34" << QString();
+    QTest::newRow("answered before the call returns") << 0u << green << "respondFirst"
+                                                      << "#12ab34" << QString();
+    QTest::newRow("a request path of the portal's own") << 0u << green << "ownPath"
+                                                        << "#12ab34" << QString();
     QTest::newRow("cancelled by the user") << 1u << green << QString() << kept << QString();
     QTest::newRow("the desktop failed")
         << 2u << green << QString() << kept << "could not pick a colour \\(response 2\\)";
@@ -290,8 +285,7 @@ void TestScreenPick::picks_data()
                                   << "held no colour";
     QTest::newRow("above 1") << 0u << rgb(1.5, 0, 0) << QString() << kept << "held no colour";
     QTest::newRow("below 0") << 0u << rgb(0, -0.01, 0) << QString() << kept << "held no colour";
-    QTest::newRow("not a number") << 0u << rgb(0, 0, nan) << QString() << kept
-                                  << "held no colour";
+    QTest::newRow("not a number") << 0u << rgb(0, 0, nan) << QString() << kept << "held no colour";
 }
 
 // A pick ends with the colour the desktop gave, in every field, or with the
@@ -399,12 +393,13 @@ int main(int argc, char **argv)
     QFile config(dir.filePath(QStringLiteral("bus.conf")));
     if (!dir.isValid() || !config.open(QIODevice::WriteOnly))
         return 1;
-    config.write(QStringLiteral("<busconfig><type>session</type><listen>unix:dir=%1</listen>"
-                                "<auth>EXTERNAL</auth><policy context=\"default\">"
-                                "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                                "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>")
-                     .arg(dir.path())
-                     .toUtf8());
+    config.write(
+        QStringLiteral("<busconfig><type>session</type><listen>unix:dir=%1</listen>"
+                       "<auth>EXTERNAL</auth><policy context=\"default\">"
+                       "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                       "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>")
+            .arg(dir.path())
+            .toUtf8());
     config.close();
     QProcess daemon;
     daemon.start(QStringLiteral("dbus-daemon"),

@@ -70,15 +70,14 @@ PortalPicker::~PortalPicker()
 
 bool PortalPicker::waylandSession()
 {
-    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-           || QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 void PortalPicker::probe()
 {
-    auto message = QDBusMessage::createMethodCall(Service, Path,
-                                                  QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                  QStringLiteral("Get"));
+    auto message = QDBusMessage::createMethodCall(
+        Service, Path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     message << Screenshot << QStringLiteral("version");
     // Colour picking came with version 2 of the interface.
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message, CallTimeout), this);
@@ -101,8 +100,8 @@ void PortalPicker::pick(const QString &parentWindow)
     sender.replace(QLatin1Char('.'), QLatin1Char('_'));
     follow(QStringLiteral("%1/request/%2/%3").arg(Path, sender, m_token));
 
-    auto message = QDBusMessage::createMethodCall(Service, Path, Screenshot,
-                                                  QStringLiteral("PickColor"));
+    auto message =
+        QDBusMessage::createMethodCall(Service, Path, Screenshot, QStringLiteral("PickColor"));
     message << parentWindow << QVariantMap{{QStringLiteral("handle_token"), m_token}};
     m_call = new QDBusPendingCallWatcher(m_bus.asyncCall(message, CallTimeout), this);
     connect(m_call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {

@@ -32,10 +32,12 @@ shell_eval "(() => { global._huewickPatch = new imports.gi.St.Widget({
 
 keyboard_js='(global._huewickKeyboard ||= imports.gi.Clutter.get_default_backend().get_default_seat()
     .create_virtual_device(imports.gi.Clutter.InputDeviceType.KEYBOARD_DEVICE))'
-# key NAME [MODIFIER]: a key of Clutter's names (Return, Escape, p), held
+# key NAME [MODIFIER]: a key by its name in $evdev, held
 # with MODIFIER (Alt_L).
+# Evdev's codes of the keys used: the keyboard's own keys, whatever the keymap.
+declare -A evdev=([Escape]=1 [Return]=28)
 keyval() {
-    shell_eval "$keyboard_js.notify_keyval(GLib.get_monotonic_time(), imports.gi.Clutter.KEY_$1,
+    shell_eval "$keyboard_js.notify_key(GLib.get_monotonic_time(), ${evdev[$1]},
         imports.gi.Clutter.KeyState.$2)" >/dev/null
 }
 # Xwayland takes a modifier with a key only once it has had the modifier on
@@ -49,19 +51,28 @@ key() {
     keyval "$1" RELEASED
     if [[ -n ${2:-} ]]; then keyval "$2" RELEASED; fi
 }
-# A click on the program's X window, once it has the focus (GNOME 48 takes
-# a first click on a window without it for the focus alone). Xwayland takes a
-# press as a click only once the window has had the motion, so the two come
-# apart.
-click_client() {
-    shell_eval "$window_js.activate(global.get_current_time()); true" >/dev/null
+# focus WINDOW_JS TITLE: gives the window the focus, as a click on it would,
+# and waits until the shell says it has it.
+focus() {
+    shell_eval "$1.activate(global.get_current_time()); true" >/dev/null
     for _ in $(seq 50); do
-        [[ $(shell_eval "global.display.focus_window?.get_title() ?? ''") == " Huewick" ]] && break
+        [[ $(shell_eval "global.display.focus_window?.get_title() ?? ''") == "$2" ]] && return
         sleep 0.1
     done
+    fail "the window '$2' did not get the focus"
+}
+# A click on the program's X window, once it has the focus. Xwayland takes a
+# press as a click only once the window has had motion over it, so the press
+# comes apart from the motion, and GNOME 48's Xwayland only after a second
+# motion within the window.
+click_client() {
+    focus "$window_js" " Huewick"
+    move_to $(( cx + $1 - 4 )) $(( cy + $2 - 3 ))
+    sleep 0.3
     move_to $(( cx + $1 )) $(( cy + $2 ))
     sleep 0.3
     button PRESSED
+    sleep 0.1
     button RELEASED
 }
 chooser_js="global.get_window_actors().map(a => a.meta_window)
@@ -106,15 +117,31 @@ copied() {
 }
 
 # pick_and_confirm ENDING: opens the chooser with a click on its button,
-# picks with Alt+P, ends the pick with ENDING (click or Escape) with the
-# pointer on the patch, and confirms the chooser with Enter.
+# starts the pick with a click on "Pick Screen Color", ends it with ENDING
+# (click or Escape) with the pointer on the patch, and confirms the chooser
+# with Enter. The pick button's place is that of the chooser's layout at a
+# scale of 1, the same on GNOME 43 and 48 (measured); a click that misses
+# says so below, as the desktop's picker does not come up. Alt+P from the
+# shell's virtual keyboard started the pick on GNOME 43 but did not reach
+# the chooser on GNOME 48, while plain keys do; commands_x11 presses Alt+P.
 pick_and_confirm() {
     click_client 84 348
     wait_chooser true
+    focus "$chooser_js" "$(shell_eval "$chooser_js.get_title()")"
     local idle
     idle=$(modal)
-    key p Alt_L
-    wait_modal $(( idle + 1 )) "the desktop's picker did not come up after Alt+P"
+    local rect x y
+    rect=$(shell_eval "(() => { const w = $chooser_js, c = w.frame_rect_to_client_rect(w.get_frame_rect());
+        return [c.x, c.y].join(' '); })()")
+    read -r x y <<<"$rect"
+    move_to $(( x + 118 )) $(( y + 195 ))
+    sleep 0.3
+    move_to $(( x + 122 )) $(( y + 198 ))
+    sleep 0.3
+    button PRESSED
+    sleep 0.1
+    button RELEASED
+    wait_modal $(( idle + 1 )) "the desktop's picker did not come up after a click on the pick button"
     move_to $(( patch_x + 100 )) $(( patch_y + 100 ))
     sleep 0.3
     if [[ $1 == click ]]; then

@@ -189,6 +189,7 @@ private slots:
     void offered();
     void picks_data();
     void picks();
+    void altPStartsThePick();
     void unansweredPickEnds();
     void cancelledChooserClosesPick();
 };
@@ -334,6 +335,29 @@ void TestScreenPick::picks()
     QVERIFY(f.consistent());
     // An answered pick is over for the portal too: nothing to close.
     QCOMPARE(portal->closed, QStringList());
+}
+
+// The button keeps its mnemonic, Qt's or ours: Alt+P picks.
+void TestScreenPick::altPStartsThePick()
+{
+    portal->results.insert(QStringLiteral("color"), rgb(0, 0, 1));
+    bool active = false, ended = false;
+    const auto watch = whenChooserRuns([&](OpenChooser &d) {
+        d.dialog->activateWindow();
+        active = QTest::qWaitFor([&] { return QApplication::activeWindow() == d.dialog; }, 5000);
+        QPushButton *button = pickButton(d.dialog);
+        if (active && button && QTest::qWaitFor([&] { return button->isVisible(); }, 5000)) {
+            QTest::keyClick(d.dialog, Qt::Key_P, Qt::AltModifier);
+            ended = QTest::qWaitFor([&] { return !portal->parents.isEmpty() && button->isEnabled(); },
+                                    5000);
+        }
+        d.accept();
+    });
+    QTest::mouseClick(f.ui().Button1, Qt::LeftButton);
+    if (!active)
+        QSKIP("the platform activates no window of a client's own");
+    QVERIFY2(ended, "Alt+P started no pick, or it never ended");
+    QCOMPARE(f.code(), QStringLiteral("#0000ff"));
 }
 
 // A portal that takes the call and never answers: the pick ends without a

@@ -16,13 +16,23 @@ for tool in /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-gnom
 done
 
 # Running before the program starts, as in a session: the session starts it
-# at log-in.
-version=$(user gdbus call --timeout 20 --session --dest org.freedesktop.portal.Desktop \
-    --object-path /org/freedesktop/portal/desktop --method org.freedesktop.DBus.Properties.Get \
-    org.freedesktop.portal.Screenshot version) ||
-    fail "the desktop's portal did not start: $(portal_log)"
+# at log-in. xdg-desktop-portal 1.20 takes its name on the bus before it
+# offers its interfaces, which it does once its backends have answered.
+version=
+for _ in $(seq 100); do
+    version=$(user gdbus call --timeout 20 --session --dest org.freedesktop.portal.Desktop \
+        --object-path /org/freedesktop/portal/desktop --method org.freedesktop.DBus.Properties.Get \
+        org.freedesktop.portal.Screenshot version 2>&1) && break
+    sleep 0.2
+done
 [[ $version =~ \<uint32\ ([0-9]+)\> ]] && (( BASH_REMATCH[1] >= 2 )) ||
-    fail "the portal's Screenshot interface is not version 2 or later: $version"
+    fail "the portal offers no Screenshot interface of version 2 or later: $version; the bus and what it started said: $(portal_log)"
+
+keyboard_js='(global._huewickKeyboard ||= imports.gi.Clutter.get_default_backend().get_default_seat()
+    .create_virtual_device(imports.gi.Clutter.InputDeviceType.KEYBOARD_DEVICE))'
+# The shell's virtual pointer and keyboard, made now: GNOME 50 drops what a
+# device sends in its first moments.
+shell_eval "!!$pointer_js && !!$keyboard_js" >/dev/null || fail "the shell made no virtual pointer and keyboard"
 
 patch=12ab34 patch_x=1500 patch_y=300
 shell_eval "(() => { global._huewickPatch = new imports.gi.St.Widget({
@@ -30,12 +40,10 @@ shell_eval "(() => { global._huewickPatch = new imports.gi.St.Widget({
     Main.layoutManager.uiGroup.add_child(global._huewickPatch); return true; })()" >/dev/null ||
     fail "the shell drew no patch"
 
-keyboard_js='(global._huewickKeyboard ||= imports.gi.Clutter.get_default_backend().get_default_seat()
-    .create_virtual_device(imports.gi.Clutter.InputDeviceType.KEYBOARD_DEVICE))'
 # key NAME [MODIFIER]: a key by its name in $evdev, held
 # with MODIFIER (Alt_L).
 # Evdev's codes of the keys used: the keyboard's own keys, whatever the keymap.
-declare -A evdev=([Escape]=1 [Return]=28)
+declare -A evdev=([Escape]=1 [Return]=28 [p]=25 [Alt_L]=56)
 keyval() {
     shell_eval "$keyboard_js.notify_key(GLib.get_monotonic_time(), ${evdev[$1]},
         imports.gi.Clutter.KeyState.$2)" >/dev/null
@@ -61,22 +69,37 @@ focus() {
     done
     fail "the window '$2' did not get the focus"
 }
-# A click on the program's X window, once it has the focus. Xwayland takes a
-# press as a click only once the window has had motion over it, so the press
-# comes apart from the motion, and GNOME 48's Xwayland only after a second
-# motion within the window.
+# A click on a button of the program's X window, once it has the focus and
+# has taken the pointer's motion: Xwayland takes a press as a click only then
+# (GNOME 48 and 50 dropped a press that came too soon after the window got
+# the focus, and GNOME 50 the first motions too). The pointer comes to the
+# button and rests, again until the button's tooltip, which Qt shows once the
+# pointer has rested on it, shows the motion has reached the program.
+tooltip_shown() {
+    [[ $(shell_eval "global.get_window_actors().some(a =>
+        a.meta_window.get_window_type() === imports.gi.Meta.WindowType.TOOLTIP)") == true ]]
+}
 click_client() {
+    local rest
     focus "$window_js" " Huewick"
-    move_to $(( cx + $1 - 4 )) $(( cy + $2 - 3 ))
-    sleep 0.3
-    move_to $(( cx + $1 )) $(( cy + $2 ))
-    sleep 0.3
+    for _ in $(seq 10); do
+        move_to $(( cx + $1 - 4 )) $(( cy + $2 - 3 ))
+        sleep 0.1
+        move_to $(( cx + $1 )) $(( cy + $2 ))
+        for rest in $(seq 15); do
+            tooltip_shown && break 2
+            sleep 0.1
+        done
+    done
+    tooltip_shown || fail "the button at $1,$2 showed no tooltip: the program had no motion over it"
     button PRESSED
     sleep 0.1
     button RELEASED
 }
+# The chooser: a dialog over the window (the button's tooltip is over it too).
 chooser_js="global.get_window_actors().map(a => a.meta_window)
-    .find(w => w.get_transient_for() && w.get_transient_for().get_title() === ' Huewick')"
+    .find(w => w.get_transient_for()?.get_title() === ' Huewick' &&
+        [imports.gi.Meta.WindowType.DIALOG, imports.gi.Meta.WindowType.MODAL_DIALOG].includes(w.get_window_type()))"
 chooser_open() { [[ $(shell_eval "!!($chooser_js)") == true ]]; }
 wait_chooser() {
     for _ in $(seq 100); do
@@ -117,31 +140,15 @@ copied() {
 }
 
 # pick_and_confirm ENDING: opens the chooser with a click on its button,
-# starts the pick with a click on "Pick Screen Color", ends it with ENDING
-# (click or Escape) with the pointer on the patch, and confirms the chooser
-# with Enter. The pick button's place is that of the chooser's layout at a
-# scale of 1, the same on GNOME 43 and 48 (measured); a click that misses
-# says so below, as the desktop's picker does not come up. Alt+P from the
-# shell's virtual keyboard started the pick on GNOME 43 but did not reach
-# the chooser on GNOME 48, while plain keys do; commands_x11 presses Alt+P.
+# picks with Alt+P, ends the pick with ENDING (click or Escape) with the
+# pointer on the patch, and confirms the chooser with Enter.
 pick_and_confirm() {
     click_client 84 348
     wait_chooser true
-    focus "$chooser_js" "$(shell_eval "$chooser_js.get_title()")"
     local idle
     idle=$(modal)
-    local rect x y
-    rect=$(shell_eval "(() => { const w = $chooser_js, c = w.frame_rect_to_client_rect(w.get_frame_rect());
-        return [c.x, c.y].join(' '); })()")
-    read -r x y <<<"$rect"
-    move_to $(( x + 118 )) $(( y + 195 ))
-    sleep 0.3
-    move_to $(( x + 122 )) $(( y + 198 ))
-    sleep 0.3
-    button PRESSED
-    sleep 0.1
-    button RELEASED
-    wait_modal $(( idle + 1 )) "the desktop's picker did not come up after a click on the pick button"
+    key p Alt_L
+    wait_modal $(( idle + 1 )) "the desktop's picker did not come up after Alt+P"
     move_to $(( patch_x + 100 )) $(( patch_y + 100 ))
     sleep 0.3
     if [[ $1 == click ]]; then

@@ -62,9 +62,22 @@ shell_eval() {
     reply=${reply#\"}
     echo "${reply%\"}"
 }
+# set_activation_environment NAME=VALUE...: what the bus gives the services
+# it starts, the desktop's portal among them, as gnome-session sets it. The
+# shell may start the portal itself (GNOME 50 does), so the desktop's name
+# and the Wayland display are set before the shell starts.
+set_activation_environment() {
+    local setting pairs="{"
+    for setting in "$@"; do pairs+="'${setting%%=*}': '${setting#*=}', "; done
+    user gdbus call --timeout 10 --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.UpdateActivationEnvironment "${pairs%, }}" >/dev/null ||
+        fail "the session bus did not take the session's environment"
+}
 # Each try on a display of its own, away from what a killed try left.
 shell_start() {
     display=huewick-gnome-$session_try
+    set_activation_environment XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME WAYLAND_DISPLAY="$display" \
+        GSETTINGS_BACKEND=memory DBUS_SYSTEM_BUS_ADDRESS="$system_bus"
     "${in_unit[@]}" "${as_user[@]}" env DBUS_SYSTEM_BUS_ADDRESS="$system_bus" GSETTINGS_BACKEND=memory \
         XDG_SESSION_TYPE=wayland gnome-shell --headless --wayland --virtual-monitor 1920x1200 --unsafe-mode \
         --wayland-display="$display" >"$runtime/shell.log" 2>&1 &
@@ -94,6 +107,10 @@ desktop_view() {
     done
     fail "the overview did not close"
 }
+# No hot corner: the shell's virtual pointer starts in the corner, where
+# GNOME 50 opens the overview at its first motion.
+shell_eval "new Gio.Settings({ schema_id: 'org.gnome.desktop.interface' })
+    .set_boolean('enable-hot-corners', false)" >/dev/null || fail "the hot corner could not be turned off"
 desktop_view
 
 session_env=(XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME WAYLAND_DISPLAY=$display
@@ -102,15 +119,8 @@ session_env=(XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME WAYLAND_DISPLAY=
 "${as_user[@]}" env "${session_env[@]}" GSETTINGS_BACKEND=memory /usr/libexec/gsd-xsettings \
     >"$runtime/xsettings.log" 2>&1 &
 pids+=($!)
-# What the bus starts, the desktop's portal among them, gets the session's
-# displays, as gnome-session gives them.
-activation="{"
-for setting in "${session_env[@]}" GSETTINGS_BACKEND=memory DBUS_SYSTEM_BUS_ADDRESS="$system_bus"; do
-    activation+="'${setting%%=*}': '${setting#*=}', "
-done
-user gdbus call --timeout 10 --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-    --method org.freedesktop.DBus.UpdateActivationEnvironment "${activation%, }}" >/dev/null ||
-    fail "the session bus did not take the session's environment"
+# The session's displays, given to what the bus starts afterwards.
+set_activation_environment DISPLAY="$x_display" XAUTHORITY="$x_authority"
 
 # The program's window, as the shell sees it: frame x y width height,
 # client x y width height, minimised, maximised, client type (0 Wayland, 1 X11).

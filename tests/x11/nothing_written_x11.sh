@@ -2,19 +2,31 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 The Huewick developers
 #
-# A whole session (sliders, chooser with a new custom colour, copy, close)
-# with HOME and every XDG folder in an empty folder leaves that folder empty,
-# and strace sees the program open no file for writing anywhere.
+# A whole session (sliders, chooser with a new custom colour, a colour picked
+# from the screen through the desktop's portal, copy, close) with HOME and
+# every XDG folder in an empty folder leaves that folder empty, and strace
+# sees the program open no file for writing anywhere. The portal is a
+# stand-in, and WAYLAND_DISPLAY names a display that is not there, so that
+# the program picks as in a Wayland session while it runs on the X server.
 source "$(dirname "$0")/lib.sh"
 program=$1
 
 start_x
 empty=$scratch/empty
 mkdir -m 700 "$empty"
+/usr/bin/python3 "$(dirname "$0")/portal.py" "$scratch/portal.ready" "$scratch/picks" 0.0706 0.6706 0.2039 \
+    >"$scratch/portal.log" 2>&1 &
+portal_pid=$!
+for _ in $(seq 100); do
+    [[ -s $scratch/portal.ready ]] && break
+    kill -0 "$portal_pid" 2>/dev/null || fail "the stand-in portal stopped: $(cat "$scratch/portal.log")"
+    sleep 0.1
+done
+[[ -s $scratch/portal.ready ]] || fail "the stand-in portal did not start: $(cat "$scratch/portal.log")"
 
 # LeakSanitizer cannot run under ptrace; the other sessions check for leaks.
 start_app env ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" HOME="$empty" XDG_CONFIG_HOME="$empty" XDG_DATA_HOME="$empty" XDG_CACHE_HOME="$empty" \
-    XDG_STATE_HOME="$empty" XDG_RUNTIME_DIR="$empty" \
+    XDG_STATE_HOME="$empty" XDG_RUNTIME_DIR="$empty" WAYLAND_DISPLAY=huewick-none \
     strace -f -ff -qq -o "$scratch/trace" -e trace=open,openat,creat,mkdir,mkdirat,rename,renameat,renameat2,link,linkat,symlink,symlinkat,unlink,unlinkat,truncate \
     "$program"
 
@@ -27,10 +39,34 @@ xdotool type '#abcdef'
 xdotool key alt+a Return
 wait_for_chooser_closed
 expect_pixel "$wid" $swatch_x $swatch_y '#ABCDEF'
+click_at "$wid" $button1_x $button1_y
+wait_for_chooser
+xdotool key alt+p
+for _ in $(seq 100); do
+    [[ -s $scratch/picks ]] && break
+    sleep 0.05
+done
+[[ -s $scratch/picks ]] || fail "Alt+P asked the portal for no pick"
+[[ $(cat "$scratch/picks") == x11:* ]] || fail "the pick named no X11 window as its parent: $(cat "$scratch/picks")"
+# The stand-in answers after 0.2 s; the chooser then shows the colour in
+# its preview.
+shown=0
+for _ in $(seq 100); do
+    import -silent -window "$dialog" "$scratch/chooser.png" 2>/dev/null &&
+        shown=$(convert "$scratch/chooser.png" -fill black +opaque '#12AB34' -fill white -opaque '#12AB34' \
+            -format '%[fx:mean > 0]' info:)
+    [[ $shown == 1 ]] && break
+    sleep 0.05
+done
+[[ $shown == 1 ]] || fail "the chooser never showed the portal's colour #12AB34"
+xdotool key Return
+wait_for_chooser_closed
+expect_pixel "$wid" $swatch_x $swatch_y '#12AB34'
 click_at "$wid" $button2_x $button2_y
-expect_clipboard '#abcdef'
+expect_clipboard '#12ab34'
 wmctrl -i -c "$wid"
 expect_exit 0
+kill "$portal_pid"
 
 left=$(find "$empty" -mindepth 1)
 [[ -z "$left" ]] || fail "files left behind: $left"

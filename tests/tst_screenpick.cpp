@@ -86,31 +86,19 @@ public:
     }
 };
 
+// A D-Bus structure of the values given, as the portal sends its colour.
+template <typename... Values> QVariant structure(Values... values)
+{
+    QDBusArgument argument;
+    argument.beginStructure();
+    (argument << ... << values);
+    argument.endStructure();
+    return QVariant::fromValue(argument);
+}
+
 QVariant rgb(double r, double g, double b)
 {
-    QDBusArgument colour;
-    colour.beginStructure();
-    colour << r << g << b;
-    colour.endStructure();
-    return QVariant::fromValue(colour);
-}
-
-QVariant ints(int r, int g, int b)
-{
-    QDBusArgument colour;
-    colour.beginStructure();
-    colour << r << g << b;
-    colour.endStructure();
-    return QVariant::fromValue(colour);
-}
-
-QVariant twoChannels(double r, double g)
-{
-    QDBusArgument colour;
-    colour.beginStructure();
-    colour << r << g;
-    colour.endStructure();
-    return QVariant::fromValue(colour);
+    return structure(r, g, b);
 }
 
 } // namespace
@@ -281,8 +269,8 @@ void TestScreenPick::picks_data()
     QTest::newRow("colour as text")
         << 0u << QVariant(QStringLiteral("#12ab34")) << QString() << kept << "held no colour";
     QTest::newRow("colour as integers")
-        << 0u << ints(18, 171, 52) << QString() << kept << "held no colour";
-    QTest::newRow("two channels") << 0u << twoChannels(0.5, 0.5) << QString() << kept
+        << 0u << structure(18, 171, 52) << QString() << kept << "held no colour";
+    QTest::newRow("two channels") << 0u << structure(0.5, 0.5) << QString() << kept
                                   << "held no colour";
     QTest::newRow("above 1") << 0u << rgb(1.5, 0, 0) << QString() << kept << "held no colour";
     QTest::newRow("below 0") << 0u << rgb(0, -0.01, 0) << QString() << kept << "held no colour";
@@ -348,8 +336,8 @@ void TestScreenPick::altPStartsThePick()
         QPushButton *button = pickButton(d.dialog);
         if (active && button && QTest::qWaitFor([&] { return button->isVisible(); }, 5000)) {
             QTest::keyClick(d.dialog, Qt::Key_P, Qt::AltModifier);
-            ended = QTest::qWaitFor([&] { return !portal->parents.isEmpty() && button->isEnabled(); },
-                                    5000);
+            ended = QTest::qWaitFor(
+                [&] { return !portal->parents.isEmpty() && button->isEnabled(); }, 5000);
         }
         d.accept();
     });

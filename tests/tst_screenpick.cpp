@@ -248,33 +248,37 @@ void TestScreenPick::picks_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("warning");
+    QTest::addColumn<bool>("offeredAfter");
 
     const QString kept = QStringLiteral("#336699");
     const double nan = std::numeric_limits<double>::quiet_NaN();
     // GNOME Shell's answer for #12ab34.
     const QVariant green = rgb(0.0706, 0.6706, 0.2039);
-    QTest::newRow("a colour") << 0u << green << QString() << "#12ab34" << QString();
-    QTest::newRow("black") << 0u << rgb(0, 0, 0) << QString() << "#000000" << QString();
-    QTest::newRow("white") << 0u << rgb(1, 1, 1) << QString() << "#ffffff" << QString();
+    QTest::newRow("a colour") << 0u << green << QString() << "#12ab34" << QString() << true;
+    QTest::newRow("black") << 0u << rgb(0, 0, 0) << QString() << "#000000" << QString() << true;
+    QTest::newRow("white") << 0u << rgb(1, 1, 1) << QString() << "#ffffff" << QString() << true;
     QTest::newRow("answered before the call returns") << 0u << green << "respondFirst"
-                                                      << "#12ab34" << QString();
+                                                      << "#12ab34" << QString() << true;
     QTest::newRow("a request path of the portal's own") << 0u << green << "ownPath"
-                                                        << "#12ab34" << QString();
-    QTest::newRow("cancelled by the user") << 1u << green << QString() << kept << QString();
+                                                        << "#12ab34" << QString() << true;
+    QTest::newRow("cancelled by the user") << 1u << green << QString() << kept << QString() << true;
     QTest::newRow("the desktop failed")
-        << 2u << green << QString() << kept << "could not pick a colour \\(response 2\\)";
+        << 2u << green << QString() << kept << "could not pick a colour \\(response 2\\)" << false;
     QTest::newRow("the call refused")
-        << 0u << green << "refuse" << kept << "refused to pick a colour";
-    QTest::newRow("no colour") << 0u << QVariant() << QString() << kept << "held no colour";
-    QTest::newRow("colour as text")
-        << 0u << QVariant(QStringLiteral("#12ab34")) << QString() << kept << "held no colour";
+        << 0u << green << "refuse" << kept << "refused to pick a colour" << false;
+    QTest::newRow("no colour") << 0u << QVariant() << QString() << kept << "held no colour" << true;
+    QTest::newRow("colour as text") << 0u << QVariant(QStringLiteral("#12ab34")) << QString()
+                                    << kept << "held no colour" << true;
     QTest::newRow("colour as integers")
-        << 0u << structure(18, 171, 52) << QString() << kept << "held no colour";
+        << 0u << structure(18, 171, 52) << QString() << kept << "held no colour" << true;
     QTest::newRow("two channels") << 0u << structure(0.5, 0.5) << QString() << kept
-                                  << "held no colour";
-    QTest::newRow("above 1") << 0u << rgb(1.5, 0, 0) << QString() << kept << "held no colour";
-    QTest::newRow("below 0") << 0u << rgb(0, -0.01, 0) << QString() << kept << "held no colour";
-    QTest::newRow("not a number") << 0u << rgb(0, 0, nan) << QString() << kept << "held no colour";
+                                  << "held no colour" << true;
+    QTest::newRow("above 1") << 0u << rgb(1.5, 0, 0) << QString() << kept << "held no colour"
+                             << true;
+    QTest::newRow("below 0") << 0u << rgb(0, -0.01, 0) << QString() << kept << "held no colour"
+                             << true;
+    QTest::newRow("not a number") << 0u << rgb(0, 0, nan) << QString() << kept << "held no colour"
+                                  << true;
 }
 
 // A pick ends with the colour the desktop gave, in every field, or with the
@@ -286,6 +290,7 @@ void TestScreenPick::picks()
     QFETCH(QString, how);
     QFETCH(QString, code);
     QFETCH(QString, warning);
+    QFETCH(bool, offeredAfter);
     portal->response = response;
     if (colour.isValid())
         portal->results.insert(QStringLiteral("color"), colour);
@@ -295,7 +300,7 @@ void TestScreenPick::picks()
     if (!warning.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
 
-    bool ended = false, enabledAgain = false;
+    bool ended = false, enabledAgain = false, shownAfter = false;
     QString html;
     const auto watch = whenChooserRuns([&](OpenChooser &d) {
         d.setCurrent(QColor(0x33, 0x66, 0x99));
@@ -307,6 +312,7 @@ void TestScreenPick::picks()
         QTest::mouseClick(button, Qt::LeftButton);
         ended = QTest::qWaitFor([&] { return button->isEnabled(); }, 5000);
         enabledAgain = button->isEnabled();
+        shownAfter = button->isVisible();
         // The dialog's own HTML field, one of the fields a pick fills.
         for (auto *edit : d.dialog->findChildren<QLineEdit *>()) {
             if (edit->text().startsWith(QLatin1Char('#')))
@@ -323,6 +329,18 @@ void TestScreenPick::picks()
     QVERIFY(f.consistent());
     // An answered pick is over for the portal too: nothing to close.
     QCOMPARE(portal->closed, QStringList());
+
+    // A desktop that could not pick is not offered again, in this run or
+    // the next; any other ending leaves the pick offered.
+    QCOMPARE(shownAfter, offeredAfter);
+    bool shownNext = false;
+    const auto next = whenChooserRuns([&](OpenChooser &d) {
+        QPushButton *button = pickButton(d.dialog);
+        shownNext = button && button->isVisible();
+        d.reject();
+    });
+    QTest::mouseClick(f.ui().Button1, Qt::LeftButton);
+    QCOMPARE(shownNext, offeredAfter);
 }
 
 // The button keeps its mnemonic, Qt's or ours: Alt+P picks.
@@ -360,6 +378,7 @@ void TestScreenPick::unansweredPickEnds()
     picker.pick(QStringLiteral("x11:2a"));
     QVERIFY(picker.picking());
     QVERIFY(ended.wait(5000));
+    QCOMPARE(ended.first().first().value<PortalPicker::Ending>(), PortalPicker::Ending::Unanswered);
     QCOMPARE(picked.count(), 0);
     QVERIFY(!picker.picking());
     QCOMPARE(portal->parents, QStringList{QStringLiteral("x11:2a")});

@@ -43,7 +43,11 @@ bool ColorDialog::run(colour::Value &color, CustomColors &custom)
     for (int i = 0; i < CustomColorCount; ++i)
         QColorDialog::setCustomColor(i, toQColor(custom[std::size_t(i)]));
     dialog->setCurrentColor(toQColor(color));
-    adaptScreenPicking(dialog.get());
+    // The screen pick's state lives as long as the component.
+    auto *picking = findChild<ScreenPicking *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!picking)
+        picking = new ScreenPicking(this);
+    picking->adapt(dialog.get());
 
     const bool confirmed = dialog->exec() == QDialog::Accepted;
     if (confirmed) {

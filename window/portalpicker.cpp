@@ -58,7 +58,7 @@ PortalPicker::PortalPicker(const QDBusConnection &bus, QObject *parent,
         qCWarning(lcPortal, "the desktop gave no colour within %lld s; pick ended",
                   static_cast<long long>(m_patience.intervalAsDuration().count() / 1000));
         closeRequest();
-        finish({});
+        finish({}, Ending::Unanswered);
     });
 }
 
@@ -111,7 +111,7 @@ void PortalPicker::pick(const QString &parentWindow)
         if (reply.isError()) {
             qCWarning(lcPortal, "the desktop refused to pick a colour: %s",
                       qPrintable(reply.error().message()));
-            finish({});
+            finish({}, Ending::DesktopFailed);
             return;
         }
         // Portals older than 0.9 chose the request's path themselves.
@@ -132,10 +132,13 @@ void PortalPicker::onResponse(uint response, const QVariantMap &results)
             return;
         }
         qCWarning(lcPortal, "the desktop's answer held no colour");
+        finish({}, Ending::Malformed);
     } else if (response != 1) {
         qCWarning(lcPortal, "the desktop could not pick a colour (response %u)", response);
+        finish({}, Ending::DesktopFailed);
+    } else {
+        finish({}, Ending::Cancelled);
     }
-    finish({});
 }
 
 void PortalPicker::follow(const QString &path)
@@ -164,7 +167,7 @@ void PortalPicker::closeRequest()
                QDBus::Block, 1000);
 }
 
-void PortalPicker::finish(const QColor &colour)
+void PortalPicker::finish(const QColor &colour, Ending why)
 {
     m_patience.stop();
     unfollow();
@@ -178,5 +181,5 @@ void PortalPicker::finish(const QColor &colour)
     if (colour.isValid())
         emit picked(colour);
     else
-        emit ended();
+        emit ended(why);
 }

@@ -25,6 +25,15 @@ class PortalPicker : public QObject
 {
     Q_OBJECT
 public:
+    // Why a pick ended without a colour.
+    enum class Ending {
+        Cancelled,     // by the user, in the desktop's picker
+        DesktopFailed, // the desktop refused or could not pick
+        Malformed,     // the desktop's answer held no colour
+        Unanswered,    // no answer within the patience
+    };
+    Q_ENUM(Ending)
+
     // How long a pick may wait for the desktop's answer, the user's click
     // included, before it is ended without a colour.
     static constexpr std::chrono::milliseconds DefaultPatience = std::chrono::minutes(2);
@@ -50,9 +59,7 @@ public:
 signals:
     void availability(bool canPick);
     void picked(const QColor &colour);
-    // The pick ended without a colour: cancelled, refused, malformed or
-    // unanswered.
-    void ended();
+    void ended(PortalPicker::Ending why);
 
 private slots:
     void onResponse(uint response, const QVariantMap &results);
@@ -61,7 +68,7 @@ private:
     void follow(const QString &path);
     void unfollow();
     void closeRequest();
-    void finish(const QColor &colour);
+    void finish(const QColor &colour, Ending why = Ending::Cancelled);
 
     QDBusConnection m_bus;
     QTimer m_patience;

@@ -61,7 +61,12 @@ QPushButton *addButton(QColorDialog *dialog, const QString &text)
 
 } // namespace
 
-void adaptScreenPicking(QColorDialog *dialog, const QDBusConnection &bus)
+ScreenPicking::ScreenPicking(QObject *parent, const QDBusConnection &bus)
+    : QObject(parent), m_bus(bus)
+{
+}
+
+void ScreenPicking::adapt(QColorDialog *dialog)
 {
     // On an X11 session the screen is all X windows: Qt's grab sees it.
     if (!PortalPicker::waylandSession())
@@ -85,7 +90,10 @@ void adaptScreenPicking(QColorDialog *dialog, const QDBusConnection &bus)
     } else if (!(button = addButton(dialog, text))) {
         return;
     }
-    auto *picker = new PortalPicker(bus, dialog);
+    button->hide();
+    if (m_desktopFailed)
+        return;
+    auto *picker = new PortalPicker(m_bus, dialog);
     QObject::connect(button, &QPushButton::clicked, picker, [dialog, button, picker] {
         button->setEnabled(false);
         const QString parent = QGuiApplication::platformName() == QLatin1String("xcb")
@@ -97,12 +105,18 @@ void adaptScreenPicking(QColorDialog *dialog, const QDBusConnection &bus)
         dialog->setCurrentColor(c);
         button->setEnabled(true);
     });
-    QObject::connect(picker, &PortalPicker::ended, button, [button] { button->setEnabled(true); });
+    QObject::connect(picker, &PortalPicker::ended, button,
+                     [this, button](PortalPicker::Ending why) {
+                         button->setEnabled(true);
+                         if (why == PortalPicker::Ending::DesktopFailed) {
+                             m_desktopFailed = true;
+                             button->hide();
+                         }
+                     });
     // Shown only once the desktop says it can pick. A running portal answers
     // within milliseconds: waiting that long, the dialog opens whole rather
     // than growing a button once shown. One still starting up is not waited
     // for.
-    button->hide();
     QObject::connect(picker, &PortalPicker::availability, button, &QWidget::setVisible);
     QEventLoop answered;
     QObject::connect(picker, &PortalPicker::availability, &answered, &QEventLoop::quit);

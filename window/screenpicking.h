@@ -8,10 +8,24 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QObject>
 
 class QColorDialog;
 
-// Adapts a new, not yet shown, dialog of Qt's own widgets. bus is where the
-// desktop's portal is asked.
-void adaptScreenPicking(QColorDialog *dialog,
-                        const QDBusConnection &bus = QDBusConnection::sessionBus());
+class ScreenPicking : public QObject
+{
+    Q_OBJECT
+public:
+    // bus is where the desktop's portal is asked.
+    explicit ScreenPicking(QObject *parent,
+                           const QDBusConnection &bus = QDBusConnection::sessionBus());
+
+    // Adapts a new, not yet shown, dialog of Qt's own widgets.
+    void adapt(QColorDialog *dialog);
+
+private:
+    QDBusConnection m_bus;
+    // A portal can say it picks where its backend cannot (GNOME's, serving
+    // sway): once the desktop has failed a pick, none is offered again.
+    bool m_desktopFailed = false;
+};

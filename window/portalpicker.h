@@ -18,7 +18,6 @@
 
 #include <chrono>
 
-class QDBusMessage;
 class QDBusPendingCallWatcher;
 
 class PortalPicker : public QObject

@@ -16,17 +16,9 @@ for tool in /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-gnom
 done
 
 # Running before the program starts, as in a session: the session starts it
-# at log-in. xdg-desktop-portal 1.20 takes its name on the bus before it
-# offers its interfaces, which it does once its backends have answered.
-version=
-for _ in $(seq 100); do
-    version=$(user gdbus call --timeout 20 --session --dest org.freedesktop.portal.Desktop \
-        --object-path /org/freedesktop/portal/desktop --method org.freedesktop.DBus.Properties.Get \
-        org.freedesktop.portal.Screenshot version 2>&1) && break
-    sleep 0.2
-done
-[[ $version =~ \<uint32\ ([0-9]+)\> ]] && (( BASH_REMATCH[1] >= 2 )) ||
-    fail "the portal offers no Screenshot interface of version 2 or later: $version; the bus and what it started said: $(portal_log)"
+# at log-in.
+screenshot_portal && (( portal_version >= 2 )) ||
+    fail "the portal offers no Screenshot interface of version 2 or later: $portal_answer; the bus and what it started said: $(portal_log)"
 
 keyboard_js='(global._huewickKeyboard ||= imports.gi.Clutter.get_default_backend().get_default_seat()
     .create_virtual_device(imports.gi.Clutter.InputDeviceType.KEYBOARD_DEVICE))'

@@ -62,17 +62,9 @@ shell_eval() {
     reply=${reply#\"}
     echo "${reply%\"}"
 }
-# set_activation_environment NAME=VALUE...: what the bus gives the services
-# it starts, the desktop's portal among them, as gnome-session sets it. The
-# shell may start the portal itself (GNOME 50 does), so the desktop's name
-# and the Wayland display are set before the shell starts.
-set_activation_environment() {
-    local setting pairs="{"
-    for setting in "$@"; do pairs+="'${setting%%=*}': '${setting#*=}', "; done
-    user gdbus call --timeout 10 --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-        --method org.freedesktop.DBus.UpdateActivationEnvironment "${pairs%, }}" >/dev/null ||
-        fail "the session bus did not take the session's environment"
-}
+# What the bus starts, the desktop's portal among them, gets the desktop's
+# name and the Wayland display before the shell starts, as gnome-session
+# sets them: the shell may start the portal itself (GNOME 50 does).
 # Each try on a display of its own, away from what a killed try left.
 shell_start() {
     display=huewick-gnome-$session_try

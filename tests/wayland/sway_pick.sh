@@ -21,23 +21,11 @@ source "$(dirname "$0")/compositor_session.sh" "$huewick"
 
 # What the bus starts, the portal among them, gets the session's displays
 # and the desktop's name, as a sway session's start-up gives them.
-pairs="{'XDG_CURRENT_DESKTOP': 'sway'"
-for setting in "${session_env[@]}"; do pairs+=", '${setting%%=*}': '${setting#*=}'"; done
-user gdbus call --timeout 10 --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-    --method org.freedesktop.DBus.UpdateActivationEnvironment "$pairs}" >/dev/null ||
-    fail "the session bus did not take the session's environment"
-# Whether a portal says it can pick: an answer of version 2 or later.
+set_activation_environment XDG_CURRENT_DESKTOP=sway "${session_env[@]}"
+# Whether a portal says it can pick: version 2 or later.
 offered=false
-if [[ -e /usr/share/dbus-1/services/org.freedesktop.portal.Desktop.service ]]; then
-    for _ in $(seq 50); do
-        reply=$(user gdbus call --timeout 20 --session --dest org.freedesktop.portal.Desktop \
-            --object-path /org/freedesktop/portal/desktop --method org.freedesktop.DBus.Properties.Get \
-            org.freedesktop.portal.Screenshot version 2>&1) && break
-        sleep 0.2
-    done
-    [[ $reply =~ \<uint32\ ([0-9]+)\> ]] && (( BASH_REMATCH[1] >= 2 )) && offered=true
-fi
-echo "the session's portal: ${reply:-none installed}; a pick is offered: $offered"
+screenshot_portal && (( portal_version >= 2 )) && offered=true
+echo "the session's portal: $portal_answer; a pick is offered: $offered"
 
 "${as_user[@]}" env "${session_env[@]}" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$huewick" >"$runtime/app.log" 2>&1 &
 pids+=($!)

@@ -99,3 +99,32 @@ in_user_unit() {
     in_unit=(sh -c 'while [ "$1" != -- ]; do echo $$ >"$1/cgroup.procs" || exit 1; shift; done; shift; exec "$@"'
         in-unit "${leaves[@]}" --)
 }
+
+# set_activation_environment NAME=VALUE...: what the session bus gives the
+# services it starts, the desktop's portal among them, as a session's
+# start-up sets it.
+set_activation_environment() {
+    local setting pairs="{"
+    for setting in "$@"; do pairs+="'${setting%%=*}': '${setting#*=}', "; done
+    user gdbus call --timeout 10 --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.UpdateActivationEnvironment "${pairs%, }}" >/dev/null ||
+        fail "the session bus did not take the session's environment"
+}
+
+# screenshot_portal: sets $portal_version to the version of the session's
+# portal's Screenshot interface, the bus starting the portal where it is
+# installed, and $portal_answer to its answer; fails where none offers it. xdg-desktop-portal
+# 1.20 takes its name on the bus before it offers its interfaces, which it
+# does once its backends have answered.
+screenshot_portal() {
+    portal_answer="no portal is installed" portal_version=0
+    [[ -e /usr/share/dbus-1/services/org.freedesktop.portal.Desktop.service ]] || return 1
+    for _ in $(seq 100); do
+        portal_answer=$(user gdbus call --timeout 20 --session --dest org.freedesktop.portal.Desktop \
+            --object-path /org/freedesktop/portal/desktop --method org.freedesktop.DBus.Properties.Get \
+            org.freedesktop.portal.Screenshot version 2>&1) && break
+        sleep 0.2
+    done
+    [[ $portal_answer =~ \<uint32\ ([0-9]+)\> ]] || return 1
+    portal_version=${BASH_REMATCH[1]}
+}

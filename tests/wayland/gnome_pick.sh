@@ -20,26 +20,22 @@ done
 screenshot_portal && (( portal_version >= 2 )) ||
     fail "the portal offers no Screenshot interface of version 2 or later: $portal_answer; the bus and what it started said: $(portal_log)"
 
-keyboard_js='(global._huewickKeyboard ||= imports.gi.Clutter.get_default_backend().get_default_seat()
-    .create_virtual_device(imports.gi.Clutter.InputDeviceType.KEYBOARD_DEVICE))'
-# The shell's virtual pointer and keyboard, made now: GNOME 50 drops what a
-# device sends in its first moments.
-shell_eval "!!$pointer_js && !!$keyboard_js" >/dev/null || fail "the shell made no virtual pointer and keyboard"
-
 patch=12ab34 patch_x=1500 patch_y=300
 shell_eval "(() => { global._huewickPatch = new imports.gi.St.Widget({
         style: 'background-color: #$patch', x: $patch_x, y: $patch_y, width: 200, height: 200 });
     Main.layoutManager.uiGroup.add_child(global._huewickPatch); return true; })()" >/dev/null ||
     fail "the shell drew no patch"
 
-# key NAME [MODIFIER]: a key by its name in $evdev, held
-# with MODIFIER (Alt_L).
-# Evdev's codes of the keys used: the keyboard's own keys, whatever the keymap.
+# A virtual keyboard of the shell's own, and evdev's codes of the keys used:
+# the keyboard's own keys, whatever the keymap.
+keyboard_js='(global._huewickKeyboard ||= imports.gi.Clutter.get_default_backend().get_default_seat()
+    .create_virtual_device(imports.gi.Clutter.InputDeviceType.KEYBOARD_DEVICE))'
 declare -A evdev=([Escape]=1 [Return]=28 [p]=25 [Alt_L]=56)
 keyval() {
     shell_eval "$keyboard_js.notify_key(GLib.get_monotonic_time(), ${evdev[$1]},
         imports.gi.Clutter.KeyState.$2)" >/dev/null
 }
+# key NAME [MODIFIER]: a key by its name in $evdev, held with MODIFIER.
 # Xwayland takes a modifier with a key only once it has had the modifier on
 # its own, so each comes in a call of its own.
 key() {

@@ -31,6 +31,9 @@ shell_eval "(() => { global._huewickPatch = new imports.gi.St.Widget({
 keyboard_js='(global._huewickKeyboard ||= imports.gi.Clutter.get_default_backend().get_default_seat()
     .create_virtual_device(imports.gi.Clutter.InputDeviceType.KEYBOARD_DEVICE))'
 declare -A evdev=([Escape]=1 [Return]=28 [p]=25 [Alt_L]=56)
+# Both devices made now, well before their first use: GNOME 48 dropped the
+# first key of a keyboard made at that moment (Alt+P came as P alone).
+shell_eval "!!$pointer_js && !!$keyboard_js" >/dev/null || fail "the shell made no virtual pointer and keyboard"
 keyval() {
     shell_eval "$keyboard_js.notify_key(GLib.get_monotonic_time(), ${evdev[$1]},
         imports.gi.Clutter.KeyState.$2)" >/dev/null

@@ -10,7 +10,8 @@ foreach(module Core Gui Widgets)
     install(FILES $<TARGET_FILE:Qt6::${module}> DESTINATION .)
 endforeach()
 install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
-install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
+# Windows' own styles, "windowsvista" and "windows11", in one plugin.
+install(FILES $<TARGET_FILE:Qt6::QModernWindowsStylePlugin> DESTINATION styles)
 
 # The Debian package that holds a file, and that package's version.
 function(huewick_debian_package file name_var version_var)
@@ -69,10 +70,11 @@ huewick_debian_package(${HUEWICK_QT_JA} translations translations_version)
 set(HUEWICK_QT_SOURCE_VERSION "" CACHE STRING "Version of Debian's qt6-base source the Qt DLLs are built from")
 set(HUEWICK_QT_NOTICES "" CACHE PATH "Qt's licence texts and third-party notices, from its source tree")
 set(HUEWICK_QT_PATCHES "" CACHE FILEPATH "The list of Debian's patches applied to Qt's source")
+set(HUEWICK_DEBIAN "" CACHE STRING "The Debian release Qt's source, the toolchain and the runtime come from")
 if(NOT HUEWICK_QT_SOURCE_VERSION OR NOT IS_DIRECTORY "${HUEWICK_QT_NOTICES}"
-   OR NOT EXISTS "${HUEWICK_QT_PATCHES}")
-    message(FATAL_ERROR "The Windows package needs HUEWICK_QT_SOURCE_VERSION, HUEWICK_QT_NOTICES "
-                        "and HUEWICK_QT_PATCHES (scripts/windows.sh sets them)")
+   OR NOT EXISTS "${HUEWICK_QT_PATCHES}" OR NOT HUEWICK_DEBIAN)
+    message(FATAL_ERROR "The Windows package needs HUEWICK_QT_SOURCE_VERSION, HUEWICK_QT_NOTICES, "
+                        "HUEWICK_QT_PATCHES and HUEWICK_DEBIAN (scripts/windows.sh sets them)")
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSES/GPL-3.0-or-later.txt DESTINATION licenses
     RENAME Huewick-GPL-3.0-or-later.txt)

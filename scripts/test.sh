@@ -18,7 +18,7 @@ if [[ "${1:-}" == --sanitize ]]; then
 else
     options+=(-DHUEWICK_BUILD_BENCH=ON)
 fi
-"$root/scripts/setup.sh" build run test package bench release windows wine
+"$root/scripts/setup.sh" build run test package bench release wine
 
 # CI makes every warning an error.
 [[ "${CI:-}" == true ]] && options+=(-DHUEWICK_WERROR=ON)

@@ -3,31 +3,71 @@
 # SPDX-FileCopyrightText: 2026 The Huewick developers
 #
 # Builds Huewick for 64-bit Windows on Debian and packs it.
-#   scripts/windows.sh [--tests]
+#   scripts/windows.sh [--tests] [--bench]
+# Everything Windows is built from one Debian release's packages, Debian
+# 13's: its qt6-base source, MinGW-w64, host Qt and NSIS. On another release
+# the script builds inside a root of that release (scripts/debian-root.sh,
+# kept in the cache folder), with this tree and the cache's Qt bound in at
+# their own paths, so the results land here as if built here.
 # Qt for Windows is built once from Debian's own qt6-base source (fetched and
-# checked by apt) into a cache outside the tree, and reused after that.
-# Results: build-windows/Huewick-<version>-win64.zip and, where NSIS is
-# installed (it is, by this script), the installer Huewick-<version>-win64.exe.
-# --tests also builds the in-process tests for Windows (Wine runs them).
-# HUEWICK_CACHE names the cache folder (default ~/.cache/huewick).
+# checked by apt) into the cache, and reused after that.
+# Results: build-windows/Huewick-<version>-win64.zip and the installer
+# Huewick-<version>-win64.exe.
+# --tests also builds the in-process tests for Windows (Wine runs them);
+# --bench the empty window bench/wine_startup.sh measures against.
+# HUEWICK_CACHE names the cache folder (default ~/.cache/huewick);
+# HUEWICK_WINDOWS_RELEASE another Debian release to build from, and
+# HUEWICK_WINDOWS_OUT another folder for the results (bench/wine_qt.sh).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-with_tests=OFF
-[[ "${1:-}" == --tests ]] && with_tests=ON
+src=$(cd "$(dirname "$0")/.." && pwd)
+with_tests=OFF with_bench=OFF
+for arg in "$@"; do
+    case $arg in
+    --tests) with_tests=ON ;;
+    --bench) with_bench=ON ;;
+    *) echo "usage: windows.sh [--tests] [--bench]" >&2; exit 2 ;;
+    esac
+done
+release=${HUEWICK_WINDOWS_RELEASE:-trixie}
+cache=${HUEWICK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/huewick}
+# The Windows Qt builds and their sources: the one folder a root sees of the cache.
+qt_cache=$cache/windows
+out_dir=${HUEWICK_WINDOWS_OUT:-$src/build-windows}
+mkdir -p "$qt_cache" "$out_dir"
 
-"$root/scripts/setup.sh" build windows
+if [[ $(. /etc/os-release && echo "$VERSION_CODENAME") != "$release" ]]; then
+    "$src/scripts/setup.sh" fresh-root
+    root_release=$release root=$cache/windows-$release
+    source "$src/scripts/debian-root.sh"
+    exec 8>"$root.lock"
+    flock 8
+    make_root_once
+    enter_root
+    bind_same_path "$src"
+    bind_same_path "$qt_cache"
+    [[ $out_dir == "$src"/* ]] || bind_same_path "$out_dir"
+    in_root "$src/scripts/setup.sh" build windows
+    # The build is the caller's: its files are theirs, as a build here would be.
+    "${as_root[@]}" chroot --userspec="$(id -u):$(id -g)" "$root" /usr/bin/env -i \
+        PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/tmp LC_ALL=C.UTF-8 CI="${CI:-}" \
+        HUEWICK_CACHE="$cache" HUEWICK_WINDOWS_RELEASE="$release" HUEWICK_WINDOWS_OUT="$out_dir" \
+        HUEWICK_QT_ONLY="${HUEWICK_QT_ONLY:-}" bash "$src/scripts/windows.sh" "$@"
+    exit 0
+fi
+
+"$src/scripts/setup.sh" build windows
 
 triple=x86_64-w64-mingw32
-cache=${HUEWICK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/huewick}
 # Qt for Windows must be the host Qt's own version: the host's moc, uic and
-# rcc generate its code.
+# rcc generate its code. That is why the whole build is one release's.
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 
 # What configure is told, and which of Debian's patches are applied. Only
 # what huewick.exe and its Wine tests use is built: the Windows platform and
-# Vista style plugins, Core, Gui, Widgets and Test, and optimised for size,
-# since the DLLs are what a download carries.
-qt_configure=(-release -optimize-size -qt-host-path /usr -nomake examples -nomake tests)
+# style plugins, Core, Gui, Widgets and Test, and optimised for size,
+# since the DLLs are what a download carries. A unity build compiles the
+# sources in batches, which halves the time the build takes.
+qt_configure=(-release -optimize-size -unity-build -qt-host-path /usr -nomake examples -nomake tests)
 # Qt features turned off, as configure options.
 off() { printf -- '-DFEATURE_%s=OFF\n' "$@"; }
 qt_features=(
@@ -39,19 +79,20 @@ qt_features=(
     -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
     -DFEATURE_testlib=ON -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF
     # Windows draws text with its own font engines: no FreeType, and so no
-    # offscreen platform; no JPEG or GIF plugins. Direct2D stays: Qt 6.4
-    # builds its DirectWrite font database only with it.
+    # offscreen platform; no JPEG or GIF plugins. Direct2D stays: Qt (6.4
+    # and 6.8 alike) builds its DirectWrite font database only with it.
     -DFEATURE_freetype=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
     # Gui and Widgets parts that no window of the program, Qt's message box or
-    # Qt's own chooser uses.
+    # Qt's own chooser uses. The graphics view and the command link button
+    # stay: Qt 6.8's Windows 11 style uses both whatever the features say.
     $(off movie pdf textodfwriter textmarkdownreader textmarkdownwriter sessionmanager \
-          systemtrayicon undocommand undostack undogroup undoview graphicsview filedialog \
+          systemtrayicon undocommand undostack undogroup undoview filedialog \
           fscompleter filesystemmodel fontdialog wizard mdiarea calendarwidget datetimeedit \
           columnview treewidget tablewidget datawidgetmapper fontcombobox lcdnumber dial \
-          keysequenceedit commandlinkbutton splashscreen errormessage progressdialog toolbox \
+          keysequenceedit splashscreen errormessage progressdialog toolbox \
           textbrowser)
-    # Kept though unused: Qt 6.4's Vista style includes qinputdialog.h
-    # whatever the features say.
+    # Kept though unused: the Vista style (Qt 6.4 and 6.8 alike) includes
+    # qinputdialog.h whatever the features say.
     # The Direct2D platform plugin, which the program never loads, builds
     # the Windows platform's sources a second time; Direct2D itself stays.
     -DFEATURE_direct2d1_1=OFF
@@ -66,8 +107,10 @@ qt_features=(
 # are for its Linux build.
 qt_patches='^(cve-|upstream_)'
 # The cross toolchain's packages: compiler, runtime, binutils, headers and CRT.
+# The host Qt's tools and CMake files, and CMake, which writes the build.
 toolchain_versions=$(dpkg-query -W -f='${Package} ${Version}\n' g++-mingw-w64-x86-64-posix \
-    gcc-mingw-w64-x86-64-posix-runtime binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev)
+    gcc-mingw-w64-x86-64-posix-runtime binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev \
+    qt6-base-dev-tools qt6-base-dev cmake)
 
 # Debian's source package of qt6-base (.dsc, orig and debian tarballs) is
 # kept beside the build: a release ships it with the DLLs built from it, as
@@ -79,13 +122,13 @@ fetch_qt_source() {
     # A private apt state: the system's own release entries as deb-src, so
     # the system's apt configuration is left as it is. apt checks the
     # index's signature and the files' hashes.
-    "$root/scripts/debian-sources.sh" deb-src >"$qt_home/apt/sources.list"
+    "$src/scripts/debian-sources.sh" deb-src >"$qt_home/apt/sources.list"
     local apt=(-o Dir::Etc::SourceList="$qt_home/apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent
                -o Dir::State::Lists="$qt_home/apt/lists" -o Dir::Cache="$qt_home/apt/cache"
                -o APT::Sandbox::User=root)
     apt-get "${apt[@]}" -qq update
     (cd "$source.part" && apt-get "${apt[@]}" -qq source --download-only "qt6-base=$qt_version")
-    "$root/scripts/dsc-check.sh" "$source.part/qt6-base_$qt_version.dsc"
+    "$src/scripts/dsc-check.sh" "$source.part/qt6-base_$qt_version.dsc"
     rm -rf "$qt_home/apt" "$source"
     mv "$source.part" "$source"
 }
@@ -93,24 +136,24 @@ fetch_qt_source() {
 build_qt() {
     echo "windows: building Qt $qt_version for Windows into $qt (once; docs/windows.md says how long it takes)"
     rm -rf "$qt" "$qt_home/build" "$qt_home/src" "$qt_home/notices" "$qt_home/patches-applied"
-    local src=$qt_home/src
-    mkdir -p "$src"
-    tar -C "$src" -xf "$qt_home"/source/qt6-base_*.orig.tar.xz
-    tar -C "$src" -xf "$qt_home"/source/qt6-base_*.debian.tar.xz
+    local unpacked=$qt_home/src
+    mkdir -p "$unpacked"
+    tar -C "$unpacked" -xf "$qt_home"/source/qt6-base_*.orig.tar.xz
+    tar -C "$unpacked" -xf "$qt_home"/source/qt6-base_*.debian.tar.xz
     local tree
-    tree=$(find "$src" -maxdepth 1 -type d -name 'qtbase-everywhere-src-*' | head -1)
+    tree=$(find "$unpacked" -maxdepth 1 -type d -name 'qtbase-everywhere-src-*' | head -1)
     local patch applied=0
     while read -r patch; do
         [[ $patch =~ $qt_patches ]] || continue
-        patch -d "$tree" -p1 -s <"$src/debian/patches/$patch"
+        patch -d "$tree" -p1 -s <"$unpacked/debian/patches/$patch"
         echo "$patch" >>"$qt_home/patches-applied"
         applied=$((applied + 1))
-    done < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$src/debian/patches/series")
+    done < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$unpacked/debian/patches/series")
     echo "windows: applied $applied of Debian's patches to Qt's source"
     [[ $applied -gt 0 ]] || { echo "windows: none of Debian's patches matched $qt_patches" >&2; exit 1; }
 
     # Qt's build remembers its toolchain file, so it keeps a copy of its own.
-    cp "$root/cmake/mingw-w64-x86_64.cmake" "$qt_home/toolchain.cmake"
+    cp "$src/cmake/mingw-w64-x86_64.cmake" "$qt_home/toolchain.cmake"
     mkdir -p "$qt_home/build"
     (cd "$qt_home/build" &&
         "$tree/configure" -prefix "$qt" "${qt_configure[@]}" -- \
@@ -131,51 +174,53 @@ build_qt() {
                 -o -iname 'copying*' -o -iname '*notice*' -o -iname 'FTL.TXT' \)
         done
     } | tar -cf - -T -) | tar -C "$qt_home/notices" -xf -
-    rm -rf "$qt_home/build" "$src"
+    rm -rf "$qt_home/build" "$unpacked"
     touch "$qt_home/complete"
 }
 
-# The key covers what the Qt build is made from: the source's version, the
-# patch filter, the options as a list, the cross toolchain and its file (its
-# comments aside, which build nothing), and qt_recipe, which a change to what
-# build_qt does with them raises; how build_qt is written is not part of it.
+# The key covers what the Qt build is made from: the source's version (and
+# so Debian's patches), the patch filter, the options as a list, the cross
+# toolchain, host Qt and CMake, the toolchain file (its comments aside, which
+# build nothing), and qt_recipe, which a change to what build_qt does with
+# them raises; how build_qt is written is not part of it.
 qt_recipe=1
 key=$( { echo "$qt_version"; echo "$qt_patches"; printf '%s\n' "${qt_configure[@]}" "${qt_features[@]}"
-         echo "$toolchain_versions"; grep -v '^[[:space:]]*#' "$root/cmake/mingw-w64-x86_64.cmake"
+         echo "$toolchain_versions"; grep -v '^[[:space:]]*#' "$src/cmake/mingw-w64-x86_64.cmake"
          echo "recipe $qt_recipe"; } | sha256sum | cut -c1-12)
-qt_home=$cache/qt-${qt_version%%+*}-win64-$key
+qt_home=$qt_cache/qt-${qt_version%%+*}-win64-$key
 qt=$qt_home/qt
 
-mkdir -p "$cache"
-exec 9>"$cache/qt-build.lock"
+exec 9>"$qt_cache/qt-build.lock"
 flock 9
 [[ -f $qt_home/source/qt6-base_$qt_version.dsc ]] || fetch_qt_source
-"$root/scripts/dsc-check.sh" "$qt_home/source/qt6-base_$qt_version.dsc"
+"$src/scripts/dsc-check.sh" "$qt_home/source/qt6-base_$qt_version.dsc"
 [[ -f $qt_home/complete ]] || build_qt
 flock -u 9
 echo "windows: Qt for Windows in $qt"
-# Where Qt and its source package are, for scripts/release.sh.
-mkdir -p "$root/build-windows"
-echo "$qt_home" >"$root/build-windows/qt-home"
+# Where Qt and its source package are, for scripts/release.sh. A build
+# made with another Qt starts afresh: its CMake cache names that Qt.
+[[ $(cat "$out_dir/qt-home" 2>/dev/null) == "$qt_home" ]] || rm -rf "$out_dir/win64"
+echo "$qt_home" >"$out_dir/qt-home"
 [[ "${HUEWICK_QT_ONLY:-}" == 1 ]] && exit 0
 
 # The icon files are drawn by mkicons on the build machine: they are the
 # same on every platform, and a native tool needs no Wine to build.
-host=$root/build-windows/host
-cmake -S "$root" -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+host=$out_dir/host
+cmake -S "$src" -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DHUEWICK_BUILD_TESTS=OFF -DHUEWICK_BUILD_BENCH=OFF >/dev/null
 cmake --build "$host" --target mkicons
 
 options=()
 [[ "${CI:-}" == true ]] && options+=(-DHUEWICK_WERROR=ON)
-out=$root/build-windows/win64
-"$qt/bin/qt-cmake" -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+out=$out_dir/win64
+"$qt/bin/qt-cmake" -S "$src" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake" \
     -DHUEWICK_HOST_MKICONS="$host/app/mkicons" \
     -DHUEWICK_QT_SOURCE_VERSION="$qt_version" -DHUEWICK_QT_NOTICES="$qt_home/notices" \
     -DHUEWICK_QT_PATCHES="$qt_home/patches-applied" \
-    -DHUEWICK_BUILD_TESTS=$with_tests -DHUEWICK_BUILD_BENCH=OFF "${options[@]}" >/dev/null
+    -DHUEWICK_DEBIAN="$(. /etc/os-release && echo "$PRETTY_NAME")" \
+    -DHUEWICK_BUILD_TESTS=$with_tests -DHUEWICK_BUILD_BENCH=$with_bench "${options[@]}" >/dev/null
 cmake --build "$out"
 (cd "$out" && cpack -G ZIP -C Release >/dev/null && cpack -G NSIS -C Release >/dev/null)
-mv -f "$out"/Huewick-*-win64.{zip,exe} "$root/build-windows/"
-ls -l "$root"/build-windows/Huewick-*-win64.*
+mv -f "$out"/Huewick-*-win64.{zip,exe} "$out_dir/"
+ls -l "$out_dir"/Huewick-*-win64.*

@@ -141,9 +141,13 @@ class TestSchemes : public QObject
         qInfo("%s: %s", qPrintable(name), describe(ours).constData());
 
         if (auto *button = qobject_cast<QPushButton *>(widget)) {
-            // A plain push button of the same size, caption and face shows
-            // the scheme's own button text.
+            // A plain push button of the same size, caption and face, in the
+            // desktop's palette, shows the scheme's own button text as the
+            // style draws it (Windows 11's style draws its own shade of it).
             auto *plain = new QPushButton(button->text(), f.form.get());
+            QPalette scheme = desktop;
+            scheme.setResolveMask(~QPalette::ResolveMask(0));
+            plain->setPalette(scheme);
             plain->setFont(button->font());
             plain->setGeometry(button->geometry());
             button->hide();
@@ -154,11 +158,11 @@ class TestSchemes : public QObject
             QVERIFY2(
                 qAbs(ours.contrast - own.contrast) <= 0.05 * own.contrast,
                 QByteArray(describe(ours) + ", a plain button's " + describe(own)).constData());
-            QVERIFY2(
-                qAbs(ours.text.lightness() - desktop.color(QPalette::ButtonText).lightness()) <= 24,
-                QByteArray(describe(ours) + ", button text " +
-                           desktop.color(QPalette::ButtonText).name().toLatin1())
-                    .constData());
+            QVERIFY2(qAbs(ours.text.lightness() - own.text.lightness()) <= 24,
+                     QByteArray(describe(ours) + ", a plain button's " + describe(own) +
+                                ", button text " +
+                                desktop.color(QPalette::ButtonText).name().toLatin1())
+                         .constData());
             return;
         }
 
@@ -249,7 +253,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QStringList styles = {QStringLiteral("Fusion"), QStringLiteral("Windows")};
 #ifdef Q_OS_WIN
-        styles << QStringLiteral("windowsvista");
+        styles << QStringLiteral("windowsvista") << QStringLiteral("windows11");
 #endif
         for (const QString &style : styles)
             for (const bool dark : {false, true})

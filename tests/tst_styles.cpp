@@ -113,7 +113,8 @@ void expectSamePicture(QWidget *ours, QWidget *twin, bool focused)
 QStringList testedStyles()
 {
 #ifdef Q_OS_WIN
-    return {QStringLiteral("windowsvista"), QStringLiteral("Windows"), QStringLiteral("Fusion")};
+    return {QStringLiteral("windows11"), QStringLiteral("windowsvista"), QStringLiteral("Windows"),
+            QStringLiteral("Fusion")};
 #else
     return {QStringLiteral("Fusion"),
             QStringLiteral("Windows"),
@@ -127,12 +128,29 @@ QStringList testedStyles()
 #endif
 }
 
+// Every warning fails a test but one of Wine's: Wine 8.0 calls a window
+// that asked for per-monitor awareness version 2 merely per-monitor aware,
+// so Qt asks it to scale the frame too, which Wine has not implemented.
+// Windows never reports that, and there the rule has no exception.
+QRegularExpression anyWarning()
+{
+#ifdef Q_OS_WIN
+    if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+        return QRegularExpression(
+            QStringLiteral("^(?!EnableNonClientDpiScaling\\(\\) failed for HWND \\S+ \\(120\\) "
+                           "\\(Call not implemented\\.\\)$)"));
+#endif
+    return QRegularExpression(QStringLiteral("."));
+}
+
 } // namespace
 
 class TestStyles : public QObject
 {
     Q_OBJECT
     FormFixture f;
+    // The twins' style where the bars draw in another than the application's.
+    std::unique_ptr<QStyle> twinStyle;
 
     void useStyle(const QString &key)
     {
@@ -147,6 +165,11 @@ class TestStyles : public QObject
     QScrollBar *plainTwin(ChannelScrollBar *bar)
     {
         auto *twin = new QScrollBar(Qt::Horizontal, f.form.get());
+        const QString barStyle = ChannelScrollBar::barStyleName(QApplication::style()->name());
+        if (barStyle != QApplication::style()->name()) {
+            twinStyle.reset(QStyleFactory::create(barStyle));
+            twin->setStyle(twinStyle.get());
+        }
         QPalette application = QApplication::palette(twin);
         application.setResolveMask(~QPalette::ResolveMask(0));
         twin->setPalette(application);
@@ -161,8 +184,12 @@ class TestStyles : public QObject
     }
 
 private slots:
-    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("."))); }
-    void cleanup() { f.close(); }
+    void init() { QTest::failOnWarning(anyWarning()); }
+    void cleanup()
+    {
+        f.close();
+        twinStyle.reset();
+    }
 
     void stylesInstalled()
     {
@@ -251,6 +278,33 @@ private slots:
 
     // Where the style shows focus on a plain scroll bar, ours shows exactly
     // that and nothing more.
+    // The bar shows itself, not only while the pointer is on it. The
+    // thinnest drawn here (Adwaita's thumb alone, with no trough) marks one
+    // pixel in 36; a plain bar in Windows 11's style, a hairline thumb, one
+    // in several hundred.
+    void barsShowUnhovered_data() { styles_data(); }
+    void barsShowUnhovered()
+    {
+        QFETCH(QString, style);
+        useStyle(style);
+        ChannelScrollBar *bar = f.bar(1);
+        bar->setValue(128);
+        QWidget bare;
+        bare.setPalette(bar->palette());
+        bare.resize(bar->size());
+        settle({bar});
+        const QImage drawn = picture(bar);
+        const QImage background = picture(&bare);
+        qsizetype differing = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                differing += drawn.pixel(x, y) != background.pixel(x, y);
+        const qsizetype all = qsizetype(drawn.width()) * drawn.height();
+        QVERIFY2(
+            differing * 50 > all,
+            qPrintable(QStringLiteral("%1 of %2 pixels are the bar's").arg(differing).arg(all)));
+    }
+
     void focusedBarKeepsStylesOwnCue_data() { styles_data(); }
     void focusedBarKeepsStylesOwnCue()
     {

@@ -12,8 +12,13 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QMessageBox>
+#include <QOperatingSystemVersion>
 #include <QProxyStyle>
 #include <QStyleFactory>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -44,6 +49,10 @@ private slots:
 
     void startsWithPlaceholderAndWhite();
     void windowFrame();
+#ifdef Q_OS_WIN
+    void systemStyle();
+    void perMonitorDpi();
+#endif
     void controls_data();
     void controls();
     void captionColourOnTexts();
@@ -106,6 +115,26 @@ void TestWindow::windowFrame()
     QCOMPARE(w->palette().color(QPalette::Window), QColor(Qt::white));
     QVERIFY(w->autoFillBackground());
 }
+
+#ifdef Q_OS_WIN
+// The style Qt picks for the running Windows ships with the program: Windows
+// 11's own from its first build on, the Vista style before it. Without its
+// plugin Qt would fall back to the plain Windows style.
+void TestWindow::systemStyle()
+{
+    const bool eleven = QOperatingSystemVersion::current() >= QOperatingSystemVersion::Windows11;
+    QCOMPARE(QApplication::style()->name(),
+             eleven ? QStringLiteral("windows11") : QStringLiteral("windowsvista"));
+}
+
+// Windows tells the program each monitor's scale and leaves the drawing to
+// it, rather than scaling a 96-dpi picture up blurred.
+void TestWindow::perMonitorDpi()
+{
+    QCOMPARE(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()),
+             DPI_AWARENESS_PER_MONITOR_AWARE);
+}
+#endif
 
 void TestWindow::controls_data()
 {

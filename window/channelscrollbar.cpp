@@ -60,6 +60,18 @@ private:
 
 } // namespace
 
+QString ChannelScrollBar::barStyleName(const QString &applicationStyle)
+{
+    // Qt's Windows 11 style (Qt 6.7 on) draws every scroll bar as a scrolled
+    // view's overlay bar: a hairline, with no trough, arrows or focus, until
+    // the pointer is on it. These bars are the window's controls, so there
+    // they take the Vista style, which has the system draw its own scroll
+    // bar, Windows 11's on Windows 11.
+    if (applicationStyle == QLatin1String("windows11"))
+        return QStringLiteral("windowsvista");
+    return applicationStyle;
+}
+
 QStyle *ChannelScrollBar::sharedStyle()
 {
     // Owned by the application, since widgets do not own a style set on
@@ -74,7 +86,7 @@ QStyle *ChannelScrollBar::sharedStyle()
         over = qApp->style();
         // A style made without the factory has no name; a proxy without a
         // base takes the desktop's style.
-        const QString name = over->name();
+        const QString name = barStyleName(over->name());
         style = static_cast<QProxyStyle *>(
             withPagingTrough(name.isEmpty() ? nullptr : QStyleFactory::create(name)));
         style->setParent(qApp);

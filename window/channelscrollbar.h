@@ -7,7 +7,9 @@
 // instead of jumping to the click point. It draws as the style draws a plain
 // QScrollBar, in the application's palette rather than its parent's (the
 // window's white is the window's alone), and with the style's focus
-// rectangle where the style shows no focus on a scroll bar.
+// rectangle where the style shows no focus on a scroll bar; where the style
+// shows no bar at all until the pointer is on it (Windows 11's), as the
+// system draws one.
 #pragma once
 
 #include <QScrollBar>
@@ -25,6 +27,9 @@ public:
     // The one such style over the application's current style that new bars
     // use, owned by the application.
     static QStyle *sharedStyle();
+
+    // The style the bars draw in, by name, under the application's style.
+    static QString barStyleName(const QString &applicationStyle);
 
     // Takes the application's current palette and style again; the window
     // calls it when the desktop changes either.

@@ -16,6 +16,8 @@ src=$(cd "$1" && pwd)
 cache=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../x11/lib.sh"
+# For dll_version; freshroot.sh's exit trap (its unmounts) is the one kept.
+source "$here/../windows/lib.sh"
 source "$here/freshroot.sh"
 
 make_root
@@ -25,7 +27,7 @@ make_root
 mounts+=("$root$cache")
 
 # Each built Qt in the cache, with the time its build finished.
-built_qts() { find "$cache" -maxdepth 2 -name complete -printf '%p %T@\n' | LC_ALL=C sort; }
+built_qts() { find "$cache/windows" -maxdepth 2 -name complete -printf '%p %T@\n' | LC_ALL=C sort; }
 before=$(built_qts)
 "${as_root[@]}" chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LC_ALL=C.UTF-8 \
     HOME=/root HUEWICK_CACHE="$cache" /src/huewick/scripts/release.sh >"$scratch/release.log" 2>&1 ||
@@ -35,7 +37,19 @@ qt_home=$(cat "$root/src/huewick/build-windows/qt-home") || fail "windows.sh did
 [[ -f $qt_home/complete && $qt_home == "$cache"/* ]] || fail "Qt is not the cache's: $qt_home"
 dist=$root/src/huewick/dist
 version=$("$src/scripts/version.sh")
-qt=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+# The Qt source the release carries is the one the zip's SOURCES.txt names,
+# and the zip's Qt6Core.dll is that version of Qt.
+zip=$dist/Huewick-$version-win64.zip
+qt=$(/usr/bin/python3 - "$zip" <<'PY'
+import re, sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    name = next(n for n in z.namelist() if n.endswith("/licenses/SOURCES.txt"))
+    print(re.search(r"apt-get source qt6-base=(\S+)", z.read(name).decode()).group(1))
+PY
+) || fail "the zip's SOURCES.txt names no Qt source"
+/usr/bin/python3 -m zipfile -e "$zip" "$scratch/unzipped" || fail "unzip"
+qt_dll=$(dll_version "$scratch"/unzipped/*/Qt6Core.dll)
+[[ $qt == "$qt_dll"+* ]] || fail "the release carries Qt's source $qt, but its Qt6Core.dll is Qt $qt_dll"
 want=$(LC_ALL=C sort <<<"$(printf '%s\n' Huewick-$version-win64.exe Huewick-$version-win64.zip SHA256SUMS \
     huewick-$version.tar.xz huewick_${version}_amd64.deb qt6-base_$qt.dsc qt6-base_${qt%-*}.orig.tar.xz \
     qt6-base_$qt.debian.tar.xz)")
@@ -43,6 +57,6 @@ want=$(LC_ALL=C sort <<<"$(printf '%s\n' Huewick-$version-win64.exe Huewick-$ver
 (cd "$dist" && sha256sum -c --strict SHA256SUMS) || fail "sha256sum -c"
 [[ $(wc -l <"$dist/SHA256SUMS") == 7 ]] || fail "SHA256SUMS does not cover every file: $(cat "$dist/SHA256SUMS")"
 "$src/scripts/dsc-check.sh" "$dist/qt6-base_$qt.dsc" || fail "the Qt source does not match its .dsc"
-listing=$(/usr/bin/python3 -m zipfile -l "$dist/Huewick-$version-win64.zip")
+listing=$(/usr/bin/python3 -m zipfile -l "$zip")
 grep -q "Huewick-$version-win64/huewick.exe" <<<"$listing" || fail "no huewick.exe in the zip"
 echo "scripts/release.sh on a fresh root: the files of a release, Qt's source among them"

@@ -11,7 +11,26 @@ new_prefix() {
     export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEARCH=win64
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     wineboot -i >"$scratch/wineboot.log" 2>&1 || fail "wineboot: $(tail -5 "$scratch/wineboot.log")"
+    windows_version 10
+}
+
+# Which Windows the prefix says it is, 10 or 11: the two the Qt shipped runs
+# on (Debian 12's Wine says Windows 7 by default). Windows 11 is Windows 10
+# from build 22000 on; Wine 8.0's winecfg knows no Windows 11, so the build
+# number (23H2's, and 22H2's for Windows 10) is set by hand.
+windows_version() {
+    local build=19045 value
+    [[ $1 == 11 ]] && build=22631
+    winecfg /v win10 >/dev/null 2>&1 || fail "winecfg /v win10"
+    for value in CurrentBuild CurrentBuildNumber; do
+        wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion' /v "$value" /t REG_SZ /d "$build" /f \
+            >/dev/null 2>&1 || fail "could not set the prefix's Windows build"
+    done
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion' /v ProductName /t REG_SZ \
+        /d "Microsoft Windows $1" /f >/dev/null 2>&1 || fail "could not set the prefix's Windows name"
     wineserver -w
+    [[ $(wine cmd /c ver 2>/dev/null | tr -d '\r') == *" 10.0.$build"* ]] ||
+        fail "the prefix does not say it is Windows $1 (build $build)"
 }
 
 # The usual start: a private X server, a new prefix, the zip unpacked.
@@ -87,8 +106,24 @@ check_licences() {
     grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$dir/MinGW/gcc-mingw-w64-x86-64-posix-runtime.txt" ||
         fail "no GCC runtime library exception"
     grep -q 'winpthreads' "$dir/MinGW/mingw-w64-x86-64-dev.txt" || fail "no winpthreads licence"
-    local qt_source
-    qt_source=$(dpkg-query -W -f='${Version}' qt6-base-dev)
-    grep -q "apt-get source qt6-base=$qt_source" "$dir/SOURCES.txt" || fail "SOURCES.txt does not say where Qt's source is"
+    # The Qt source named is that of the Qt shipped: Debian's version of it
+    # begins with the version Qt6Core.dll carries.
+    local qt_source qt_dll
+    qt_source=$(sed -n 's/^ *apt-get source qt6-base=\([^ ]*\)$/\1/p' "$dir/SOURCES.txt")
+    [[ -n $qt_source ]] || fail "SOURCES.txt does not say where Qt's source is"
     grep -qx "    qt6-base_$qt_source.dsc" "$dir/SOURCES.txt" || fail "SOURCES.txt does not name the Qt source it comes with"
+    qt_dll=$(dll_version "$1/Qt6Core.dll")
+    [[ $qt_source == "$qt_dll"+* || $qt_source == "$qt_dll"-* ]] ||
+        fail "SOURCES.txt names Qt's source $qt_source, but Qt6Core.dll is Qt $qt_dll"
+}
+
+# The version a Windows DLL's version record gives, as Qt numbers itself (6.8.2).
+dll_version() {
+    /usr/bin/python3 - "$1" <<'PY'
+import sys, pefile
+pe = pefile.PE(sys.argv[1], fast_load=True)
+pe.parse_data_directories([pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_RESOURCE"]])
+info = pe.VS_FIXEDFILEINFO[0]
+print(f"{info.FileVersionMS >> 16}.{info.FileVersionMS & 0xFFFF}.{info.FileVersionLS >> 16}")
+PY
 }

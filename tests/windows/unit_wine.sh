@@ -5,7 +5,7 @@
 # The in-process tests built for Windows, run under Wine on Qt's Windows
 # platform, beside the program's own deployed libraries from the zip, so
 # that the Windows branches (the system's chooser, the title-bar colour,
-# Windows' styles) really run.
+# Windows' styles) really run, on Windows 10 and on Windows 11.
 #   unit_wine.sh <Windows build folder> <Huewick-*-win64.zip>
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -35,14 +35,19 @@ run() {
     grep "^Totals:" "$scratch/$name.log" || true
     [[ $status == 0 ]] || failed+=("$name")
 }
-for test in "$app_dir"/${HUEWICK_WINE_TESTS:-tst_*}.exe; do
-    name=$(basename "$test" .exe)
-    if [[ $name == tst_styles ]]; then
-        # Windows' own styles at whole and fractional scale factors.
-        for scale in 1 1.25 1.5; do run "${name}_$scale" "$test" HUEWICK_SCALE_FACTOR=$scale; done
-    else
-        run "$name" "$test"
-    fi
+# Once on Windows 10, where Qt picks the Vista style, and once on Windows
+# 11, where it picks Windows 11's own.
+for windows in 10 11; do
+    windows_version "$windows"
+    for test in "$app_dir"/${HUEWICK_WINE_TESTS:-tst_*}.exe; do
+        name=windows${windows}_$(basename "$test" .exe)
+        if [[ $name == *_tst_styles ]]; then
+            # Windows' own styles at whole and fractional scale factors.
+            for scale in 1 1.25 1.5; do run "${name}_$scale" "$test" HUEWICK_SCALE_FACTOR=$scale; done
+        else
+            run "$name" "$test"
+        fi
+    done
 done
 [[ ${#failed[@]} == 0 ]] || fail "under Wine: ${failed[*]}"
 echo "all in-process tests pass under Wine"

@@ -36,12 +36,19 @@ read -r _ functions decorations _ < <(xprop -id "$wid" _MOTIF_WM_HINTS | sed 's/
 # antialiased onto white, so the darkest pixel of the "R" must have that
 # colour's hue: much more red than green, blue between (Wine's own default
 # is blue).
-read -r ax ay < <(window_origin "$wid")
-read -r lx ly _ <<<"$(control_rect Label1)"
-read -r r g b < <(import -silent -window root -crop "14x23+$((ax + lx))+$((ay + ly))" -depth 8 txt:- |
-    sed -n 's/.*: (\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p' |
-    awk 'NR == 1 || $1 + $2 + $3 < best { best = $1 + $2 + $3; p = $0 } END { print p }')
-(( r - g > 60 && b > g && r > b )) || fail "the letter R's darkest pixel is ($r,$g,$b), not of the title-bar colour"
+# $1 scales the layout's coordinates to the screen's pixels.
+expect_letter_in_caption_colour() {
+    local scale=${1:-1} ax ay lx ly r g b
+    read -r ax ay < <(window_origin "$wid")
+    read -r lx ly _ <<<"$(control_rect Label1)"
+    read -r r g b < <(import -silent -window root \
+        -crop "$(scaled "$scale" 14)x$(scaled "$scale" 23)+$((ax + $(scaled "$scale" "$lx")))+$((ay + $(scaled "$scale" "$ly")))" \
+        -depth 8 txt:- | sed -n 's/.*: (\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p' |
+        awk 'NR == 1 || $1 + $2 + $3 < best { best = $1 + $2 + $3; p = $0 } END { print p }')
+    (( r - g > 60 && b > g && r > b )) || fail "the letter R's darkest pixel is ($r,$g,$b), not of the title-bar colour"
+}
+scaled() { awk -v s="$1" -v n="$2" 'BEGIN { printf "%d", n * s + 0.5 }'; }
+expect_letter_in_caption_colour
 
 expect_pixel "$wid" "$swatch_x" "$swatch_y" '#FFFFFF'
 xdotool key Home
@@ -155,4 +162,52 @@ expect_exit 0
 wineserver -w
 after=$(state)
 [[ "$before" == "$after" ]] || fail "the session changed the prefix: $(diff <(echo "$before") <(echo "$after") | head -40)"
-echo "zip under Wine: window, caption colour, keys, copy, chooser by its keys, custom colours cancelled and confirmed, exit, nothing written OK"
+
+# Windows' own styles, as a user picks one with -style: the letters keep the
+# caption colour, the focus moves visibly between the bars, keys reach them.
+# Focus moving repaints both bars in one go, so once the bar gaining it has
+# changed, the bar losing it is drawn as it is without.
+bar_picture() {
+    local ax ay x y w h
+    read -r ax ay < <(window_origin "$wid")
+    read -r x y w h <<<"$(control_rect "$1")"
+    import -silent -window root -crop "${w}x${h}+$((ax + x))+$((ay + y))" -depth 8 rgb:- | sha256sum
+}
+expect_bar_changes() {
+    local bar=$1 from=$2
+    for _ in $(seq 100); do
+        [[ $(bar_picture "$bar") != "$from" ]] && return
+        sleep 0.05
+    done
+    fail "$style: $bar looks the same with the focus as without"
+}
+for style in windowsvista windows11; do
+    start_wine_app -style "$style"
+    expect_letter_in_caption_colour
+    unfocused=$(bar_picture ScrollBar2)
+    xdotool key Tab
+    expect_bar_changes ScrollBar2 "$unfocused"
+    unfocused=$(bar_picture ScrollBar1)
+    xdotool key shift+Tab
+    expect_bar_changes ScrollBar1 "$unfocused"
+    xdotool key Home
+    expect_pixel "$wid" "$swatch_x" "$swatch_y" '#00FFFF'
+    wmctrl -i -c "$wid"
+    expect_exit 0
+done
+
+# At 144 dots per inch, a display Windows scales by 150%, Qt draws the
+# window at that scale (it is aware of each monitor's scale), not blurred
+# up by the system from 96.
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null
+wineserver -w
+start_wine_app
+read -r width height < <(xwininfo -id "$wid" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
+[[ "$width x $height" == "575 x 569" || "$width x $height" == "574 x 568" ]] ||
+    fail "client area at 150%: $width x $height"
+expect_letter_in_caption_colour 1.5
+xdotool key Home
+expect_pixel "$wid" "$(scaled 1.5 "$swatch_x")" "$(scaled 1.5 "$swatch_y")" '#00FFFF'
+wmctrl -i -c "$wid"
+expect_exit 0
+echo "zip under Wine: window, caption colour, keys, copy, chooser by its keys, custom colours cancelled and confirmed, exit, nothing written, both Windows styles, 150% OK"

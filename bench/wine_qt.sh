@@ -24,7 +24,7 @@ git -C "$src" archive --format=tar --prefix=before/ "$before" | tar -C "$out" -x
 
 # The empty window beside the same Qt as the program's.
 /usr/bin/python3 -m zipfile -e "$out"/now/Huewick-*-win64.zip "$out/floor"
-cp "$out/now/win64/bench/floor.exe" "$out"/floor/Huewick-*-win64/
+cp "$out/now/win64/floor.exe" "$out"/floor/Huewick-*-win64/
 (cd "$out/floor" && /usr/bin/python3 -m zipfile -c "$out/floor.zip" Huewick-*-win64)
 
 "$src/bench/wine_startup.sh" "$runs" "$out"/now/Huewick-*-win64.zip \

@@ -33,7 +33,7 @@ for entry in "$@"; do
       done
       sorted=$(printf '%s\n' "${times[@]}" | sort -n)
       median=$(sed -n "$(( (runs + 1) / 2 ))p" <<<"$sorted")
-      echo "$(basename "$zip") $program: $(stat -c %s "$zip") bytes; start-up median ${median} ms over $runs runs" \
+      echo "$zip ($program): $(stat -c %s "$zip") bytes; start-up median ${median} ms over $runs runs" \
            "(each: ${times[*]})"
       wineserver -k 2>/dev/null || true )
 done

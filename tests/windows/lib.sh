@@ -74,12 +74,13 @@ chooser_name='^Color$'
 # stamps every key it saves with a time, each time a program opens a window
 # Wine's display driver re-registers the display adapter and monitor under
 # the device classes, and a restart lists the network cards anew; all that
-# is Wine's own bookkeeping and is left out.
+# is Wine's own bookkeeping and is left out (Wine 10 writes it under
+# ControlSet001, which CurrentControlSet links to).
 prefix_state() {
     local f dir
     for f in "$WINEPREFIX"/*.reg; do
         echo "== $(basename "$f")"
-        awk '/^\[/ { skip = ($0 ~ /^\[System\\\\CurrentControlSet\\\\Control\\\\(Class|DeviceClasses)\\\\/ ||
+        awk '/^\[/ { skip = ($0 ~ /^\[System\\\\(Current)?ControlSet[0-9]*\\\\Control\\\\(Class|DeviceClasses)\\\\/ ||
                                 $0 ~ /^\[Software\\\\Microsoft\\\\Windows NT\\\\CurrentVersion\\\\NetworkCards/) }
              !skip && !/^#time=/ { sub(/\] [0-9]+$/, "]"); print }' "$f"
     done

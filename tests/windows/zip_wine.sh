@@ -203,8 +203,7 @@ wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/
 wineserver -w
 start_wine_app
 read -r width height < <(xwininfo -id "$wid" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
-[[ "$width x $height" == "575 x 569" || "$width x $height" == "574 x 568" ]] ||
-    fail "client area at 150%: $width x $height"
+[[ "$width x $height" == "575 x 569" ]] || fail "client area at 150%: $width x $height, not 575 x 569"
 expect_letter_in_caption_colour 1.5
 xdotool key Home
 expect_pixel "$wid" "$(scaled 1.5 "$swatch_x")" "$(scaled 1.5 "$swatch_y")" '#00FFFF'

@@ -15,8 +15,7 @@
 # Huewick-<version>-win64.exe.
 # --tests also builds the in-process tests for Windows (Wine runs them);
 # --bench the empty window bench/wine_startup.sh measures against.
-# HUEWICK_CACHE names the cache folder (default ~/.cache/huewick);
-# HUEWICK_WINDOWS_RELEASE another Debian release to build from, and
+# HUEWICK_CACHE names the cache folder (default ~/.cache/huewick), and
 # HUEWICK_WINDOWS_OUT another folder for the results (bench/wine_qt.sh).
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,7 +27,7 @@ for arg in "$@"; do
     *) echo "usage: windows.sh [--tests] [--bench]" >&2; exit 2 ;;
     esac
 done
-release=${HUEWICK_WINDOWS_RELEASE:-trixie}
+release=trixie
 cache=${HUEWICK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/huewick}
 # The Windows Qt builds and their sources: the one folder a root sees of the cache.
 qt_cache=$cache/windows
@@ -50,7 +49,7 @@ if [[ $(. /etc/os-release && echo "$VERSION_CODENAME") != "$release" ]]; then
     # The build is the caller's: its files are theirs, as a build here would be.
     "${as_root[@]}" chroot --userspec="$(id -u):$(id -g)" "$root" /usr/bin/env -i \
         PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/tmp LC_ALL=C.UTF-8 CI="${CI:-}" \
-        HUEWICK_CACHE="$cache" HUEWICK_WINDOWS_RELEASE="$release" HUEWICK_WINDOWS_OUT="$out_dir" \
+        HUEWICK_CACHE="$cache" HUEWICK_WINDOWS_OUT="$out_dir" \
         HUEWICK_QT_ONLY="${HUEWICK_QT_ONLY:-}" bash "$src/scripts/windows.sh" "$@"
     exit 0
 fi

@@ -276,8 +276,6 @@ private slots:
         }
     }
 
-    // Where the style shows focus on a plain scroll bar, ours shows exactly
-    // that and nothing more.
     // The bar shows itself, not only while the pointer is on it. The
     // thinnest drawn here (Adwaita's thumb alone, with no trough) marks one
     // pixel in 36; a plain bar in Windows 11's style, a hairline thumb, one
@@ -305,6 +303,8 @@ private slots:
             qPrintable(QStringLiteral("%1 of %2 pixels are the bar's").arg(differing).arg(all)));
     }
 
+    // Where the style shows focus on a plain scroll bar, ours shows exactly
+    // that and nothing more.
     void focusedBarKeepsStylesOwnCue_data() { styles_data(); }
     void focusedBarKeepsStylesOwnCue()
     {

@@ -166,8 +166,9 @@ after=$(state)
 # Windows' own styles, as a user picks one with -style: the letters keep the
 # caption colour, the focus moves visibly between the bars, keys reach them.
 # Focus moving repaints both bars in one go, so once the bar gaining it has
-# changed, the bar losing it is drawn as it is without.
-bar_picture() {
+# changed, the bar losing it is drawn as it is without. The two styles draw
+# the chooser's button differently, so a -style Qt did not take shows.
+control_picture() {
     local ax ay x y w h
     read -r ax ay < <(window_origin "$wid")
     read -r x y w h <<<"$(control_rect "$1")"
@@ -176,25 +177,29 @@ bar_picture() {
 expect_bar_changes() {
     local bar=$1 from=$2
     for _ in $(seq 100); do
-        [[ $(bar_picture "$bar") != "$from" ]] && return
+        [[ $(control_picture "$bar") != "$from" ]] && return
         sleep 0.05
     done
     fail "$style: $bar looks the same with the focus as without"
 }
+declare -A button_pictures
 for style in windowsvista windows11; do
     start_wine_app -style "$style"
     expect_letter_in_caption_colour
-    unfocused=$(bar_picture ScrollBar2)
+    unfocused=$(control_picture ScrollBar2)
     xdotool key Tab
     expect_bar_changes ScrollBar2 "$unfocused"
-    unfocused=$(bar_picture ScrollBar1)
+    unfocused=$(control_picture ScrollBar1)
     xdotool key shift+Tab
     expect_bar_changes ScrollBar1 "$unfocused"
     xdotool key Home
     expect_pixel "$wid" "$swatch_x" "$swatch_y" '#00FFFF'
+    button_pictures[$style]=$(control_picture Button1)
     wmctrl -i -c "$wid"
     expect_exit 0
 done
+[[ ${button_pictures[windowsvista]} != "${button_pictures[windows11]}" ]] ||
+    fail "the button looks the same with -style windowsvista as with -style windows11"
 
 # At 144 dots per inch, a display Windows scales by 150%, Qt draws the
 # window at that scale (it is aware of each monitor's scale), not blurred

@@ -52,7 +52,7 @@ cleanup() {
         p=${p%% *}
         echo "-:${p#*:}" >>"$tracefs/uprobe_events" 2>/dev/null || true
     done
-    [[ -n "${x_pid:-}" ]] && kill "$x_pid" 2>/dev/null
+    for pid in "${x_pid:-}" "${bus_pid:-}"; do [[ -n $pid ]] && kill "$pid" 2>/dev/null; done
     wait 2>/dev/null || true
     rm -rf "$scratch"
 }

@@ -18,7 +18,11 @@ if [[ -z "$build" ]]; then
 fi
 
 scratch=$(mktemp -d)
-cleanup() { [[ -n "${x_pid:-}" ]] && kill "$x_pid" 2>/dev/null; wait 2>/dev/null || true; rm -rf "$scratch"; }
+cleanup() {
+    for pid in "${x_pid:-}" "${bus_pid:-}"; do [[ -n $pid ]] && kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null || true
+    rm -rf "$scratch"
+}
 trap cleanup EXIT
 source "$here/xvfb.sh"
 bench_session "$scratch"

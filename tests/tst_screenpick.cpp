@@ -31,6 +31,7 @@ class StandInPortal : public QDBusVirtualObject
 {
 public:
     QVariant version = 2u; // invalid: the portal has no Screenshot interface
+    int versionAfter = 0;  // ms before the version is answered, as by a portal starting up
     bool refuse = false;   // PickColor answers with an error
     bool silent = false;   // no Response ever comes
     bool respondFirst = false;
@@ -47,10 +48,12 @@ public:
     {
         if (message.member() == QLatin1String("Get")) {
             ++asked;
-            bus.send(version.isValid()
-                         ? message.createReply(QVariant::fromValue(QDBusVariant(version)))
-                         : message.createErrorReply(QDBusError::UnknownInterface,
-                                                    QStringLiteral("no Screenshot here")));
+            message.setDelayedReply(true);
+            const QDBusMessage reply =
+                version.isValid() ? message.createReply(QVariant::fromValue(QDBusVariant(version)))
+                                  : message.createErrorReply(QDBusError::UnknownInterface,
+                                                             QStringLiteral("no Screenshot here"));
+            QTimer::singleShot(versionAfter, [bus, reply] { bus.send(reply); });
         } else if (message.member() == QLatin1String("PickColor")) {
             parents << message.arguments().value(0).toString();
             if (refuse) {
@@ -160,12 +163,14 @@ private slots:
         QVERIFY(QDBusConnection::connectToBus(busAddress, QStringLiteral("portal")).isConnected());
     }
     void cleanupTestCase() { QDBusConnection::disconnectFromBus(QStringLiteral("portal")); }
+    // Each test opens the window once it has set up the desktop: the window
+    // asks the desktop as it first shows.
     void init()
     {
         waylandSession(true);
         startPortal();
-        QVERIFY(f.open(FormFixture::Wait::Exposed));
     }
+    bool open() { return f.open(FormFixture::Wait::Exposed); }
     void cleanup()
     {
         f.close();
@@ -175,6 +180,8 @@ private slots:
 
     void offered_data();
     void offered();
+    void slowPortal_data();
+    void slowPortal();
     void picks_data();
     void picks();
     void altPStartsThePick();
@@ -210,6 +217,7 @@ void TestScreenPick::offered()
     portal->version = version;
     if (!version.isValid())
         stopPortal();
+    QVERIFY(open());
 
     bool visible = false, under = false, infoShown = false;
     const auto watch = whenChooserRuns([&](OpenChooser &d) {
@@ -239,6 +247,51 @@ void TestScreenPick::offered()
     // An X11 session asks no portal; a Wayland one asks it before showing.
     QCOMPARE(portal->asked > 0, wayland && version.isValid());
     QCOMPARE(infoShown, !wayland && qtGrabs());
+}
+
+void TestScreenPick::slowPortal_data()
+{
+    QTest::addColumn<int>("chooserAfter");
+    QTest::addColumn<bool>("inFirstFrame");
+
+    // The portal answers the window's question 1 s after it is asked.
+    QTest::newRow("chooser opened once the desktop has answered") << 2000 << true;
+    QTest::newRow("chooser opened at once") << 0 << false;
+}
+
+// A portal that is slow to start: the window asks it as it first shows and
+// keeps the answer, so a chooser opened later has the button from its first
+// frame, and one opened before the answer grows it once it comes.
+void TestScreenPick::slowPortal()
+{
+    QFETCH(int, chooserAfter);
+    QFETCH(bool, inFirstFrame);
+    portal->versionAfter = 1000;
+    QVERIFY(open());
+    QTRY_COMPARE(portal->asked, 1);
+    QTest::qWait(chooserAfter);
+
+    bool firstFrame = true, later = false;
+    const auto watch = whenChooserRuns([&](OpenChooser &d) {
+        QPushButton *button = pickButton(d.dialog);
+        firstFrame = button && button->isVisible();
+        later = button && QTest::qWaitFor([&] { return button->isVisible(); }, 5000);
+        d.reject();
+    });
+    QTest::mouseClick(f.ui().Button1, Qt::LeftButton);
+    QCOMPARE(firstFrame, inFirstFrame);
+    QVERIFY2(later, "the pick button never showed");
+
+    // The answer holds for the run: the next chooser asks nothing.
+    bool next = false;
+    const auto again = whenChooserRuns([&](OpenChooser &d) {
+        QPushButton *button = pickButton(d.dialog);
+        next = button && button->isVisible();
+        d.reject();
+    });
+    QTest::mouseClick(f.ui().Button1, Qt::LeftButton);
+    QVERIFY(next);
+    QCOMPARE(portal->asked, 1);
 }
 
 void TestScreenPick::picks_data()
@@ -299,6 +352,7 @@ void TestScreenPick::picks()
     portal->refuse = how == QLatin1String("refuse");
     if (!warning.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+    QVERIFY(open());
 
     bool ended = false, enabledAgain = false, shownAfter = false;
     QString html;
@@ -347,6 +401,7 @@ void TestScreenPick::picks()
 void TestScreenPick::altPStartsThePick()
 {
     portal->results.insert(QStringLiteral("color"), rgb(0, 0, 1));
+    QVERIFY(open());
     bool active = false, ended = false;
     const auto watch = whenChooserRuns([&](OpenChooser &d) {
         d.dialog->activateWindow();
@@ -399,6 +454,7 @@ void TestScreenPick::unansweredPickEnds()
 void TestScreenPick::cancelledChooserClosesPick()
 {
     portal->silent = true;
+    QVERIFY(open());
     bool picking = false;
     const auto watch = whenChooserRuns([&](OpenChooser &d) {
         d.setCurrent(QColor(0x33, 0x66, 0x99));

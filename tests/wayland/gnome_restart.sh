@@ -29,6 +29,8 @@ chmod 755 "$stand_in/gnome-shell"
 
 status=0
 out=$(PATH=$stand_in:$PATH bash "$(dirname "$0")/gnome.sh" "$1" 2>&1) || status=$?
+# A frame test that cannot run here says why, and so is this one skipped.
+[[ $status == 77 ]] && skip "the frame test cannot run here: $out"
 [[ $status == 0 ]] || fail "the frame test failed (status $status) with a shell that wedged once: $out"
 grep -q '^session: GNOME Shell, try 1 of 3: it did not come up within [0-9]* s' <<<"$out" ||
     fail "the first try's reason was not given: $out"

@@ -40,7 +40,7 @@ start_user_bus "$runtime" system system_bus
 # written (not root, or a read-only /sys) the restart below is all there
 # is. GNOME Shell 48 starts ibus-daemon from C, with no such function.
 if in_user_unit "huewick-gnome-$$.scope"; then
-    "${as_user[@]}" /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/user_manager.py" "$runtime/user-manager.ready" \
+    "${as_user[@]}" /usr/bin/python3 "$(reachable "$(dirname "${BASH_SOURCE[0]}")/user_manager.py")" "$runtime/user-manager.ready" \
         org.freedesktop.IBus.session.GNOME.service >"$runtime/user-manager.log" 2>&1 &
     pids+=($!)
     for _ in $(seq 100); do

@@ -38,10 +38,24 @@ start_user_bus() {
     fail "the $2 bus did not start: $(cat "$1/$2.log")"
 }
 
+# reachable FILE: prints FILE, or where the session's user cannot reach it
+# (a clone in a folder only root may enter), the path of a copy it can, in
+# the runtime folder.
+reachable() {
+    if user test -r "$1"; then
+        echo "$1"
+        return
+    fi
+    local copy=$runtime/reach/$(basename "$1")
+    install -D -m 755 -o 65534 -g 65534 "$1" "$copy"
+    echo "$copy"
+}
+
 # begin_desktop PROGRAM: the test's runtime folder ($runtime), a private
-# environment, its user, and a session bus of its own. At exit every process
-# in $pids, and any whose pid a session wrote to $runtime/*.pid, is stopped
-# and the folder removed.
+# environment, its user, and a session bus of its own; $huewick is PROGRAM,
+# or a copy the user can run (reachable). At exit every process in $pids,
+# and any whose pid a session wrote to $runtime/*.pid, is stopped and the
+# folder removed.
 begin_desktop() {
     runtime=$(mktemp -d)
     pids=()
@@ -50,7 +64,8 @@ begin_desktop() {
     private_environment "$runtime/home"
     export LC_ALL=C.UTF-8
     as_user_of "$runtime"
-    user test -x "$1" || skip "nobody cannot run $1"
+    huewick=$(reachable "$1")
+    user test -x "$huewick" || skip "nobody cannot run $huewick"
     start_user_bus "$runtime" session DBUS_SESSION_BUS_ADDRESS
     export DBUS_SESSION_BUS_ADDRESS
 }

@@ -10,6 +10,9 @@
 
 #include <commdlg.h>
 
+// The system's chooser needs nothing before its first run.
+void ColorDialog::prepare() {}
+
 bool ColorDialog::run(colour::Value &color, CustomColors &custom)
 {
     // A colour value is laid out as a COLORREF. The system writes colours the

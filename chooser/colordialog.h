@@ -39,6 +39,8 @@ public:
     bool execute();
 
 private:
+    // Readies the platform's chooser as the component is made.
+    void prepare();
     // The platform's chooser: starts from color and custom, and changes them
     // only when it returns true.
     bool run(colour::Value &color, CustomColors &custom);

@@ -9,6 +9,7 @@
 
 #include <QColorDialog>
 #include <QSettings>
+#include <QWidget>
 
 #include <memory>
 
@@ -31,6 +32,12 @@ void keepSettingsOutOfReach()
 
 } // namespace
 
+void ColorDialog::prepare()
+{
+    // The screen pick's state lives as long as the component.
+    new ScreenPicking(m_owner ? m_owner->window() : nullptr, this);
+}
+
 bool ColorDialog::run(colour::Value &color, CustomColors &custom)
 {
     keepSettingsOutOfReach();
@@ -43,11 +50,7 @@ bool ColorDialog::run(colour::Value &color, CustomColors &custom)
     for (int i = 0; i < CustomColorCount; ++i)
         QColorDialog::setCustomColor(i, toQColor(custom[std::size_t(i)]));
     dialog->setCurrentColor(toQColor(color));
-    // The screen pick's state lives as long as the component.
-    auto *picking = findChild<ScreenPicking *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!picking)
-        picking = new ScreenPicking(this);
-    picking->adapt(dialog.get());
+    findChild<ScreenPicking *>(QString(), Qt::FindDirectChildrenOnly)->adapt(dialog.get());
 
     const bool confirmed = dialog->exec() == QDialog::Accepted;
     if (confirmed) {

@@ -5,12 +5,15 @@
 #include "portalpicker.h"
 
 #include <QColorDialog>
+#include <QDBusConnection>
+#include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QTimer>
+#include <QWidget>
 
 #include <chrono>
 
@@ -61,14 +64,41 @@ QPushButton *addButton(QColorDialog *dialog, const QString &text)
 
 } // namespace
 
-ScreenPicking::ScreenPicking(QObject *parent, const QDBusConnection &bus)
-    : QObject(parent), m_bus(bus)
+ScreenPicking::ScreenPicking(QWidget *window, QObject *parent) : QObject(parent)
 {
+    // On an X11 session the screen is all X windows: Qt's grab sees it.
+    if (window && PortalPicker::waylandSession())
+        window->installEventFilter(this);
+}
+
+bool ScreenPicking::eventFilter(QObject *watched, QEvent *event)
+{
+    // Asked once the first frame is out, so that start-up waits on nothing.
+    if (event->type() == QEvent::Paint) {
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, &ScreenPicking::ask);
+    }
+    return false;
+}
+
+void ScreenPicking::ask()
+{
+    if (m_asked)
+        return;
+    m_asked = true;
+    auto *probe = new PortalPicker(QDBusConnection::sessionBus(), this);
+    connect(probe, &PortalPicker::availability, this, [this, probe](bool canPick) {
+        probe->deleteLater();
+        if (!m_canPick) {
+            m_canPick = canPick;
+            emit answered(canPick);
+        }
+    });
+    probe->probe();
 }
 
 void ScreenPicking::adapt(QColorDialog *dialog)
 {
-    // On an X11 session the screen is all X windows: Qt's grab sees it.
     if (!PortalPicker::waylandSession())
         return;
     const QString text = QColorDialog::tr("&Pick Screen Color");
@@ -91,9 +121,9 @@ void ScreenPicking::adapt(QColorDialog *dialog)
         return;
     }
     button->hide();
-    if (m_desktopFailed)
+    if (m_canPick == false)
         return;
-    auto *picker = new PortalPicker(m_bus, dialog);
+    auto *picker = new PortalPicker(QDBusConnection::sessionBus(), dialog);
     QObject::connect(button, &QPushButton::clicked, picker, [dialog, button, picker] {
         button->setEnabled(false);
         const QString parent = QGuiApplication::platformName() == QLatin1String("xcb")
@@ -109,18 +139,22 @@ void ScreenPicking::adapt(QColorDialog *dialog)
                      [this, button](PortalPicker::Ending why) {
                          button->setEnabled(true);
                          if (why == PortalPicker::Ending::DesktopFailed) {
-                             m_desktopFailed = true;
+                             m_canPick = false;
                              button->hide();
                          }
                      });
-    // Shown only once the desktop says it can pick. A running portal answers
-    // within milliseconds: waiting that long, the dialog opens whole rather
-    // than growing a button once shown. One still starting up is not waited
-    // for.
-    QObject::connect(picker, &PortalPicker::availability, button, &QWidget::setVisible);
-    QEventLoop answered;
-    QObject::connect(picker, &PortalPicker::availability, &answered, &QEventLoop::quit);
-    QTimer::singleShot(ProbeWait, &answered, &QEventLoop::quit);
-    picker->probe();
-    answered.exec(QEventLoop::ExcludeUserInputEvents);
+    if (m_canPick) {
+        button->show();
+        return;
+    }
+    // Not answered yet: the chooser was opened at once. A running portal
+    // answers within milliseconds: waiting that long, the dialog opens whole
+    // rather than growing a button once shown. One still starting up is not
+    // waited for; the button shows when it answers.
+    QObject::connect(this, &ScreenPicking::answered, button, &QWidget::setVisible);
+    QEventLoop wait;
+    QObject::connect(this, &ScreenPicking::answered, &wait, &QEventLoop::quit);
+    QTimer::singleShot(ProbeWait, &wait, &QEventLoop::quit);
+    ask();
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
 }

@@ -8,6 +8,7 @@
 ColorDialog::ColorDialog(QWidget *owner) : QObject(owner), m_owner(owner)
 {
     m_custom.fill(colour::White);
+    prepare();
 }
 
 ColorDialog::~ColorDialog() = default;

@@ -3,6 +3,8 @@
 #include "framedplatform.h"
 
 #include <QByteArray>
+#include <QLibraryInfo>
+#include <QVersionNumber>
 #include <QtGlobal>
 
 #include <cstring>
@@ -27,6 +29,8 @@ Session session(int argc, char **argv)
         qEnvironmentVariableIsSet("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
     s.socketHandedOver = qEnvironmentVariableIsSet("WAYLAND_SOCKET");
     s.xDisplay = !qEnvironmentVariableIsEmpty("DISPLAY");
+    // The Qt that runs, whatever the program was built with.
+    s.waylandClientRaces = QLibraryInfo::version() < QVersionNumber(6, 5);
     return s;
 }
 
@@ -55,7 +59,7 @@ bool preferX11(const Session &s, const std::function<bool()> &compositorDrawsFra
 {
     if (s.platformChosen || !s.wayland || s.socketHandedOver || !s.xDisplay)
         return false;
-    return !compositorDrawsFrames();
+    return s.waylandClientRaces || !compositorDrawsFrames();
 }
 
 std::vector<char *> qtArguments(int argc, char **argv)

@@ -11,7 +11,9 @@
 // to a fixed-size window with a close box only. There, and where an X
 // display (Xwayland) is at hand, the program runs on Qt's X11 platform, as Qt
 // 5 did on GNOME, and the compositor's own window manager frames it as the
-// window asks. A platform the user chose (-platform, QT_QPA_PLATFORM) wins.
+// window asks. So it does on every compositor with Qt before 6.5, whose
+// Wayland client can abort as a window hides (below). A platform the user
+// chose (-platform, QT_QPA_PLATFORM) wins.
 namespace framedplatform {
 
 struct Session
@@ -20,6 +22,12 @@ struct Session
     bool wayland = false;          // Qt would try Wayland first
     bool socketHandedOver = false; // WAYLAND_SOCKET: one connection only, Qt's
     bool xDisplay = false;         // DISPLAY
+    // Qt's Wayland client before 6.5 destroys a window's frame callback as
+    // the window hides, unlocked, while its event thread may be destroying
+    // the same callback: a double free that aborts in libwayland
+    // (wl_proxy_unref's assertion). Fixed by qtwayland change 445585, first
+    // in Qt 6.5; Debian 12's and Ubuntu 24.04's Qt 6.4.2 lacks it.
+    bool waylandClientRaces = false;
 };
 
 // What the command line and the environment say.

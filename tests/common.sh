@@ -9,6 +9,13 @@ set -Eeuo pipefail
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # A test that cannot run here says why, and CTest reports it skipped.
 skip() { echo "SKIP: $*"; exit 77; }
+# Whether the Qt the program runs on (HUEWICK_QT_VERSION, which CTest sets)
+# is one whose Wayland client can abort as a window hides: before 6.5 the
+# program runs on Xwayland wherever it can (app/framedplatform.h).
+qt_wayland_races() {
+    [[ -n ${HUEWICK_QT_VERSION:-} ]] || fail "HUEWICK_QT_VERSION is not set"
+    [[ $(printf '%s\n' "$HUEWICK_QT_VERSION" 6.5 | sort -V | head -n 1) != 6.5 ]]
+}
 # Processes and the desktop sessions a test starts.
 source "$(dirname "${BASH_SOURCE[0]}")/session.sh"
 

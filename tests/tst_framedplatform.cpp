@@ -6,7 +6,9 @@
 // The compositors' own answers are checked by tests/wayland/.
 #include "framedplatform.h"
 
+#include <QLibraryInfo>
 #include <QTemporaryDir>
+#include <QVersionNumber>
 #include <QtTest>
 
 #include <thread>
@@ -17,6 +19,22 @@ using framedplatform::Session;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The Qt that runs has a Wayland client that can abort as a window hides.
+bool qtWaylandRaces()
+{
+    return QLibraryInfo::version() < QVersionNumber(6, 5);
+}
+
+// What Qt is given for "huewick -style Fusion", Qt's X11 platform asked for
+// first where x11.
+QStringList fusionArguments(bool x11)
+{
+    QStringList args{u"huewick"_s, u"-style"_s, u"Fusion"_s};
+    if (x11)
+        args = QStringList{args[0], u"-platform"_s, u"xcb;wayland"_s} + args.mid(1);
+    return args;
+}
 
 // Sets the variables named for one test, unsets the rest of Qt's choice.
 class Environment
@@ -178,16 +196,29 @@ void TestFramedPlatform::choice_data()
     QTest::addColumn<bool>("socket");
     QTest::addColumn<bool>("x");
     QTest::addColumn<bool>("serverFrames");
+    QTest::addColumn<bool>("races");
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("x11");
 
-    QTest::newRow("GNOME, Weston") << false << true << false << true << false << true << true;
-    QTest::newRow("KWin, sway") << false << true << false << true << true << true << false;
-    QTest::newRow("no X display") << false << true << false << false << false << false << false;
+    QTest::newRow("GNOME, Weston")
+        << false << true << false << true << false << false << true << true;
+    QTest::newRow("KWin, sway") << false << true << false << true << true << false << true << false;
+    QTest::newRow("KWin, sway, Qt 6.4")
+        << false << true << false << true << true << true << false << true;
+    QTest::newRow("GNOME, Qt 6.4")
+        << false << true << false << true << false << true << false << true;
+    QTest::newRow("no X display, Qt 6.4")
+        << false << true << false << false << true << true << false << false;
+    QTest::newRow("no X display") << false << true << false << false << false << false << false
+                                  << false;
     QTest::newRow("the user's platform")
-        << true << true << false << true << false << false << false;
-    QTest::newRow("X11 session") << false << false << false << true << false << false << false;
-    QTest::newRow("socket handed over") << false << true << true << true << false << false << false;
+        << true << true << false << true << false << false << false << false;
+    QTest::newRow("the user's platform, Qt 6.4")
+        << true << true << false << true << true << true << false << false;
+    QTest::newRow("X11 session") << false << false << false << true << false << true << false
+                                 << false;
+    QTest::newRow("socket handed over")
+        << false << true << true << true << false << true << false << false;
 }
 
 void TestFramedPlatform::choice()
@@ -197,11 +228,13 @@ void TestFramedPlatform::choice()
     QFETCH(bool, socket);
     QFETCH(bool, x);
     QFETCH(bool, serverFrames);
+    QFETCH(bool, races);
     Session s;
     s.platformChosen = chosen;
     s.wayland = wayland;
     s.socketHandedOver = socket;
     s.xDisplay = x;
+    s.waylandClientRaces = races;
     // The compositor is asked only where its answer decides.
     bool asked = false;
     const bool x11 = framedplatform::preferX11(s, [&] {
@@ -218,11 +251,12 @@ void TestFramedPlatform::argumentsForQt_data()
     QTest::addColumn<QStringList>("environment");
     QTest::addColumn<QStringList>("expected");
 
-    // No compositor answers on this name: Qt's own choice stands.
+    // No compositor answers on this name: Qt's own choice stands, but for a
+    // Qt whose Wayland client can abort, which runs on X11 wherever it can.
     QTest::newRow("unanswered") << QStringList{u"huewick"_s, u"-style"_s, u"Fusion"_s}
                                 << QStringList{u"WAYLAND_DISPLAY=huewick-nobody-here"_s,
                                                u"DISPLAY=:0"_s}
-                                << QStringList{u"huewick"_s, u"-style"_s, u"Fusion"_s};
+                                << fusionArguments(qtWaylandRaces());
     QTest::newRow("X11 session") << QStringList{u"huewick"_s} << QStringList{u"DISPLAY=:0"_s}
                                  << QStringList{u"huewick"_s};
 }
@@ -249,10 +283,8 @@ void TestFramedPlatform::compositorAsked_data()
 {
     QTest::addColumn<bool>("offersFrames");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("no frames offered")
-        << false
-        << QStringList{u"huewick"_s, u"-platform"_s, u"xcb;wayland"_s, u"-style"_s, u"Fusion"_s};
-    QTest::newRow("frames offered") << true << QStringList{u"huewick"_s, u"-style"_s, u"Fusion"_s};
+    QTest::newRow("no frames offered") << false << fusionArguments(true);
+    QTest::newRow("frames offered") << true << fusionArguments(qtWaylandRaces());
 }
 
 void TestFramedPlatform::compositorAsked()

@@ -6,6 +6,8 @@
 # KWin, headless with its Xwayland, as the user nobody where the test runs
 # as root, on a session bus of its own. Sets $session_env, what the session
 # gives the programs it starts.
+# compositor_env, where the caller sets it, is more of the compositor's own
+# environment.
 #   compositor=weston|sway|kwin; source compositor_session.sh <huewick>
 source "$(dirname "${BASH_SOURCE[0]}")/user.sh"
 begin_desktop "$1"
@@ -33,7 +35,7 @@ compositor_start() {
         # granted where the caller's bounding set lacks it (containers); it only
         # raises KWin's resource limits.
         cp /usr/bin/kwin_wayland "$runtime/kwin_wayland"
-        "${as_user[@]}" "$runtime/kwin_wayland" --virtual --xwayland --socket "huewick-kwin-$session_try" \
+        "${as_user[@]}" env "${compositor_env[@]}" "$runtime/kwin_wayland" --virtual --xwayland --socket "huewick-kwin-$session_try" \
             --width 1024 --height 768 \
             "sh -c 'echo \$\$ > $runtime/child.pid; env > $session.part && mv $session.part $session; exec sleep infinity'" \
             >"$log" 2>&1 &

@@ -7,7 +7,8 @@
 #   weston: draws no frames for Wayland windows, so the program runs on
 #           Xwayland and Weston's window manager frames it: a close box only;
 #   sway, kwin: draw the frames themselves, so the program stays a native
-#           Wayland client, its frame the compositor's.
+#           Wayland client, its frame the compositor's; with Qt before 6.5
+#           it runs on Xwayland there too, framed by the compositor.
 #   compositors.sh weston|sway|kwin <huewick>
 source "$(dirname "$0")/../common.sh"
 source "$(dirname "$0")/frames.sh"
@@ -31,8 +32,8 @@ client_log=$runtime/client.log
 app_pid=$!
 pids+=("$app_pid")
 
-case $compositor in
-weston)
+# The program's window on the session's Xwayland ($wid), and none on Wayland.
+on_xwayland() {
     wid=
     for _ in $(seq 200); do
         wid=$(user env "${session_env[@]}" xdotool search --onlyvisible --name '^ Huewick$' 2>/dev/null | head -n 1 || true)
@@ -40,9 +41,14 @@ weston)
         kill -0 "$app_pid" 2>/dev/null || fail "the program exited early: $(cat "$runtime/app.log")"
         sleep 0.05
     done
-    [[ -n $wid ]] || fail "no X11 window on Weston's Xwayland: a Wayland client, framed by Qt"
+    [[ -n $wid ]] || fail "no X11 window on $compositor's Xwayland: $1"
     ! grep -q 'xdg_wm_base[@#][0-9]*\.get_xdg_surface' "$client_log" ||
         fail "the program made a Wayland window as well"
+}
+
+case $compositor in
+weston)
+    on_xwayland "a Wayland client, framed by Qt"
     # Weston places a new window at random, and tells X11 clients nothing of
     # it: the window is found on the screen by a row of its own picture.
     user env "${session_env[@]}" import -window "$wid" "$runtime/window.png"
@@ -66,6 +72,14 @@ weston)
     echo "PASS: weston: the program on Xwayland, Weston's frame with a close box only"
     ;;
 sway | kwin)
+    if qt_wayland_races; then
+        # Qt's Wayland client before 6.5 can abort as a window hides: the
+        # program runs on Xwayland, which the compositor's window manager
+        # frames; an X11 client of Qt's never draws a frame of its own.
+        on_xwayland "Qt $HUEWICK_QT_VERSION as a native Wayland client"
+        echo "PASS: $compositor: with Qt $HUEWICK_QT_VERSION the program on Xwayland, in $compositor's frame"
+        exit 0
+    fi
     for _ in $(seq 200); do
         grep -q 'zxdg_toplevel_decoration_v1[@#][0-9]*\.configure' "$client_log" && break
         kill -0 "$app_pid" 2>/dev/null || fail "the program exited early: $(cat "$runtime/app.log")"

@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
+# A screen colour picked and copied on KDE Plasma's Wayland session: KWin,
+# headless with its Xwayland, and KDE's portal, whose pick is KWin's own
+# colour picker. The user's keys and clicks come through KWin's fake input;
+# AT-SPI only tells when the chooser is up, as a screen reader would. The
+# patch picked is a Wayland surface (swaybg's), which no X11 grab could see.
+#   kde_pick.sh <huewick> <fakeinput>
+source "$(dirname "$0")/../common.sh"
+
+huewick=$1 fakeinput=${2:-}
+command -v kwin_wayland >/dev/null || skip "kwin-wayland is not installed"
+command -v Xwayland >/dev/null || skip "xwayland is not installed"
+[[ -n $fakeinput ]] || skip "plasma-wayland-protocols was not installed at build time: no fake input"
+[[ -e /usr/share/xdg-desktop-portal/portals/kde.portal ]] || skip "xdg-desktop-portal-kde is not installed"
+for tool in swaybg wl-paste dbus-monitor; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+[[ -x /usr/libexec/at-spi-bus-launcher ]] || skip "at-spi2-core is not installed"
+
+compositor=kwin
+compositor_env=(KWIN_WAYLAND_NO_PERMISSION_CHECKS=1)
+source "$(dirname "$0")/compositor_session.sh" "$huewick"
+fakeinput=$(reachable "$fakeinput")
+
+set_activation_environment XDG_CURRENT_DESKTOP=KDE "${session_env[@]}"
+screenshot_portal && (( portal_version >= 2 )) ||
+    fail "KDE's portal offers no colour pick: $portal_answer"
+echo "the session's portal: $portal_answer"
+
+# What the portal asks of KWin, which tells when KWin's picker is waiting
+# for the click.
+"${as_user[@]}" dbus-monitor --session "interface='org.kde.kwin.ColorPicker'" >"$runtime/monitor.log" 2>&1 &
+pids+=($!)
+
+"${as_user[@]}" env "${session_env[@]}" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$huewick" >"$runtime/app.log" 2>&1 &
+app_pid=$!
+pids+=("$app_pid")
+
+user env "${session_env[@]}" FAKEINPUT="$fakeinput" MONITOR="$runtime/monitor.log" \
+    /usr/bin/python3 - <<'PY' || fail "the program said: $(cat "$runtime/app.log"); KWin said: $(tail -20 "$runtime/compositor.log")"
+import os, subprocess, sys, time
+import pyatspi
+
+# evdev key codes
+TAB, SPACE, ENTER, ESC, ALT, SHIFT, P, HOME = 15, 57, 28, 1, 56, 42, 25, 102
+# A corner of the screen that no window covers: the background's colour.
+PATCH = (6, 760)
+backgrounds = []
+
+
+def background(colour):
+    """The screen behind every window in colour, a Wayland surface of swaybg's."""
+    backgrounds.append(subprocess.Popen(["swaybg", "-c", colour, "-m", "solid_color"],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+    # Drawn over the one before, which then goes.
+    time.sleep(1)
+    while len(backgrounds) > 1:
+        backgrounds.pop(0).terminate()
+
+
+def act(*actions):
+    subprocess.run([os.environ["FAKEINPUT"], *map(str, actions)], check=True)
+
+
+def wait(what, find, seconds=15):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        found = find()
+        if found:
+            return found
+        time.sleep(0.1)
+    sys.exit(f"no {what} within {seconds} s")
+
+
+def below(node):
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield child
+            yield from below(child)
+
+
+def app():
+    return next((a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.name == "huewick"), None)
+
+
+def windows(role):
+    a = app()
+    return [w for w in (a.getChildAtIndex(i) for i in range(a.childCount)) if w is not None and w.getRole() == role]
+
+
+def chooser():
+    found = windows(pyatspi.ROLE_DIALOG)
+    return found[0] if found else None
+
+
+def focused(node, name):
+    return any(c.name == name and c.getState().contains(pyatspi.STATE_FOCUSED) for c in below(node))
+
+
+def picks_asked():
+    with open(os.environ["MONITOR"]) as log:
+        return sum(1 for line in log if "member=pick" in line)
+
+
+def code(frame):
+    field = next(c for c in below(frame) if c.name == "カラーコード")
+    return field.queryText().getText(0, -1)
+
+
+def clipboard():
+    out = subprocess.run(["wl-paste", "--no-newline"], capture_output=True, text=True, timeout=10)
+    return out.stdout if out.returncode == 0 else f"nothing ({out.stderr.strip()})"
+
+
+def open_chooser(frame):
+    # From the red bar: G, B, then the chooser's button.
+    act("tap", TAB, "tap", TAB, "tap", TAB)
+    wait("focus on the chooser's button", lambda: focused(frame, "カラーダイアログ"))
+    act("tap", SPACE)
+    dialog = wait("chooser", chooser)
+    wait("chooser's pick", lambda: [b for b in below(dialog) if b.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                                    and b.name == "Pick Screen Color"
+                                    and b.getState().contains(pyatspi.STATE_SHOWING)])
+    wait("chooser active", lambda: dialog.getState().contains(pyatspi.STATE_ACTIVE))
+    return dialog
+
+
+def start_pick():
+    asked = picks_asked()
+    act("down", ALT, "tap", P, "up", ALT)
+    wait("KWin's colour picker, asked by KDE's portal", lambda: picks_asked() > asked)
+    # KWin takes the pointer and keys once it has the call.
+    time.sleep(0.5)
+
+
+def copy_code(frame):
+    # The chooser gives the focus back to its button; the code field, then
+    # the copy button.
+    act("tap", TAB, "tap", TAB)
+    wait("focus on the copy button", lambda: focused(frame, "コピー"))
+    act("tap", SPACE)
+
+
+def check():
+    frame = wait("program on the accessibility bus", lambda: app() and app().childCount and app().getChildAtIndex(0))
+    wait("focus on the red bar", lambda: focused(frame, "R"))
+
+    # A pick: the patch clicked, the chooser confirmed, the code copied.
+    open_chooser(frame)
+    act("move", *PATCH)
+    start_pick()
+    act("click")
+    time.sleep(0.5)
+    act("tap", ENTER)
+    wait("chooser closed", lambda: chooser() is None)
+    copy_code(frame)
+    got = wait("the code on the clipboard", lambda: clipboard() if clipboard().startswith("#") else None)
+    if got != "#12ab34":
+        sys.exit(f"the pick of the #12ab34 patch gave {got} on the clipboard")
+    print("picked #12ab34 from a Wayland surface; copied and read back by a Wayland client")
+
+    # Escape in KWin's picker keeps the chooser's colour (its own, #12ab34,
+    # from the run it confirmed), though the pointer lies on another: red at
+    # 0 in the window first, so that the confirmed chooser shows there.
+    background("#e0457b")
+    act("tap", TAB)
+    wait("focus on the red bar", lambda: focused(frame, "R"))
+    act("tap", HOME)
+    wait("red at 0", lambda: code(frame) == "#00ab34")
+    open_chooser(frame)
+    start_pick()
+    act("tap", ESC)
+    time.sleep(0.5)
+    act("tap", ENTER)
+    wait("chooser closed", lambda: chooser() is None)
+    shown = code(frame)
+    if shown != "#12ab34":
+        sys.exit(f"after Escape in KWin's picker over #e0457b the window shows {shown}, not the chooser's #12ab34")
+    print("Escape in KWin's picker kept the chooser's colour, #12ab34, over a #e0457b patch")
+
+
+background("#12ab34")
+try:
+    check()
+finally:
+    for b in backgrounds:
+        b.terminate()
+        b.wait()
+PY
+echo "PASS: KDE: a screen colour picked through KDE's portal and copied; Escape keeps the colour"

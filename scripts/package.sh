@@ -3,17 +3,23 @@
 # SPDX-FileCopyrightText: 2026 The Huewick developers
 #
 # Builds the release tree in build-release/ with Debian's hardening flags and
-# packs it as a .deb there.
+# packs it as a .deb there. Its dates are SOURCE_DATE_EPOCH's, by default the
+# last commit's; its folders are 0755 whatever the umask (CPack's setting).
 #   scripts/package.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+if [[ -z ${SOURCE_DATE_EPOCH:-} ]] && git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
+    SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct HEAD)
+    export SOURCE_DATE_EPOCH
+fi
 build=$root/build-release
 "$root/scripts/setup.sh" build package
 
 # Debian's build flags, every hardening feature on: PIE, fortify, stack
 # protector, relro and bindnow.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-flags() { dpkg-buildflags --get "$1"; }
+# Run from the source tree, whose path they map away (reproducible=+fixfilepath).
+flags() { (cd "$root" && dpkg-buildflags --get "$1"); }
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_C_FLAGS="$(flags CFLAGS) $(flags CPPFLAGS)" \
     -DCMAKE_CXX_FLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS)" \

@@ -8,6 +8,9 @@
 #   scripts/release.sh [--source]
 # --source makes the tarball and its sum only. The work tree's tracked files
 # must be as committed, so that every file is built from the tarball's source.
+# One commit gives the same bytes in every file, wherever and whenever it is
+# built: every date is the commit's (SOURCE_DATE_EPOCH, passed to every step),
+# and the clock's zone, the locale and the umask are fixed here.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source_only=false
@@ -17,12 +20,16 @@ source_only=false
 cd "$root"
 git diff --quiet HEAD -- || { echo "release: tracked files differ from the last commit" >&2; exit 1; }
 version=$("$root/scripts/version.sh")
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct HEAD)
+export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C.UTF-8
+unset LANGUAGE
+umask 022
 
 dist=$root/dist
 rm -rf "$dist"
 mkdir -p "$dist"
 # git's own archive: the committed files, stamped with the commit's time.
-git archive --format=tar --prefix="huewick-$version/" HEAD | xz -9 >"$dist/huewick-$version.tar.xz"
+git archive --format=tar --prefix="huewick-$version/" HEAD | xz -9 -T1 >"$dist/huewick-$version.tar.xz"
 if ! $source_only; then
     # Fresh build folders: nothing cached from an earlier configure (a build
     # type, a homepage) nor a package of another version goes out.
@@ -45,5 +52,6 @@ if ! $source_only; then
     cp "$qt_source"/qt6-base_* "$dist/"
     "$root/scripts/dsc-check.sh" "$dist"/qt6-base_*.dsc
 fi
-(cd "$dist" && sha256sum -- * >SHA256SUMS)
+# In the C locale's order, bytewise.
+(cd "$dist" && LC_ALL=C sha256sum -- * >SHA256SUMS.part && mv SHA256SUMS.part SHA256SUMS)
 ls -l "$dist"

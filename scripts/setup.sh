@@ -16,7 +16,7 @@ declare -A groups=(
            weston gnome-shell gnome-settings-daemon xwayland xdg-desktop-portal xdg-desktop-portal-gnome sway kwin-wayland kwin-style-breeze xdg-desktop-portal-kde plasma-wayland-protocols swaybg wl-clipboard dbus-bin libegl-mesa0 libgl1-mesa-dri binutils-mingw-w64-x86-64 desktop-file-utils appstream librsvg2-bin libxml2-utils
            debootstrap dbus-daemon at-spi2-core python3-pyatspi python3-gi lintian reuse git
            adwaita-qt6 qt6ct qt6-gtk-platformtheme gsettings-desktop-schemas dconf-service dconf-cli
-           orca speech-dispatcher"
+           orca speech-dispatcher faketime diffoscope-minimal"
     [package]="dpkg-dev file appstream"
     [fresh-root]="debootstrap git"
     [bench]="valgrind linux-perf dbus-daemon"

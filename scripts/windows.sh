@@ -15,8 +15,13 @@
 # Huewick-<version>-win64.exe.
 # --tests also builds the in-process tests for Windows (Wine runs them);
 # --bench the empty window bench/wine_startup.sh measures against.
-# HUEWICK_CACHE names the cache folder (default ~/.cache/huewick), and
-# HUEWICK_WINDOWS_OUT another folder for the results (bench/wine_qt.sh).
+# HUEWICK_CACHE names the cache folder (default ~/.cache/huewick),
+# HUEWICK_QT_CACHE another folder for the Qt builds than its windows/
+# (scripts/qt-reproducible.sh), and HUEWICK_WINDOWS_OUT another folder for
+# the results (bench/wine_qt.sh).
+# SOURCE_DATE_EPOCH, where set (scripts/release.sh sets the commit's), is
+# every date in the program's files, as the linker, strip, CPack and NSIS
+# read it; Qt's DLLs carry the date of Qt's source (build_qt).
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 with_tests=OFF with_bench=OFF
@@ -30,7 +35,7 @@ done
 release=trixie
 cache=${HUEWICK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/huewick}
 # The Windows Qt builds and their sources: the one folder a root sees of the cache.
-qt_cache=$cache/windows
+qt_cache=${HUEWICK_QT_CACHE:-$cache/windows}
 out_dir=${HUEWICK_WINDOWS_OUT:-$src/build-windows}
 mkdir -p "$qt_cache" "$out_dir"
 
@@ -49,8 +54,9 @@ if [[ $(. /etc/os-release && echo "$VERSION_CODENAME") != "$release" ]]; then
     # The build is the caller's: its files are theirs, as a build here would be.
     "${as_root[@]}" chroot --userspec="$(id -u):$(id -g)" "$root" /usr/bin/env -i \
         PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/tmp LC_ALL=C.UTF-8 CI="${CI:-}" \
-        HUEWICK_CACHE="$cache" HUEWICK_WINDOWS_OUT="$out_dir" \
-        HUEWICK_QT_ONLY="${HUEWICK_QT_ONLY:-}" bash "$src/scripts/windows.sh" "$@"
+        HUEWICK_CACHE="$cache" HUEWICK_QT_CACHE="$qt_cache" HUEWICK_WINDOWS_OUT="$out_dir" \
+        HUEWICK_QT_ONLY="${HUEWICK_QT_ONLY:-}" ${SOURCE_DATE_EPOCH:+SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH"} \
+        bash "$src/scripts/windows.sh" "$@"
     exit 0
 fi
 
@@ -154,6 +160,16 @@ build_qt() {
     # Qt's build remembers its toolchain file, so it keeps a copy of its own.
     cp "$src/cmake/mingw-w64-x86_64.cmake" "$qt_home/toolchain.cmake"
     mkdir -p "$qt_home/build"
+    # The same DLLs from the same source wherever and whenever they are built
+    # (scripts/qt-reproducible.sh checks it): every date the linker and strip
+    # stamp (the COFF header's, the export table's) is the source package's
+    # own, and the folders Qt is built in are not named in it (__FILE__ in
+    # Qt's warnings).
+    (
+    SOURCE_DATE_EPOCH=$(date -d "$(sed -n 's/^ -- .*>  //p;T;q' "$unpacked/debian/changelog")" +%s)
+    export SOURCE_DATE_EPOCH
+    export CFLAGS="-ffile-prefix-map=$tree=qtbase -ffile-prefix-map=$qt_home/build=build"
+    export CXXFLAGS=$CFLAGS
     (cd "$qt_home/build" &&
         "$tree/configure" -prefix "$qt" "${qt_configure[@]}" -- \
             -DCMAKE_TOOLCHAIN_FILE="$qt_home/toolchain.cmake" "${qt_features[@]}" >"$qt_home/configure.log" 2>&1) ||
@@ -164,6 +180,7 @@ build_qt() {
     cmake --install "$qt_home/build" >/dev/null
     # What is shipped is stripped; the import libraries keep their symbols.
     find "$qt" -name '*.dll' -exec $triple-strip --strip-unneeded {} +
+    ) || exit 1
     # Qt's licences and its third-party parts' notices go with the DLLs.
     mkdir -p "$qt_home/notices"
     (cd "$tree" && {
@@ -182,7 +199,7 @@ build_qt() {
 # toolchain, host Qt and CMake, the toolchain file (its comments aside, which
 # build nothing), and qt_recipe, which a change to what build_qt does with
 # them raises; how build_qt is written is not part of it.
-qt_recipe=1
+qt_recipe=2
 key=$( { echo "$qt_version"; echo "$qt_patches"; printf '%s\n' "${qt_configure[@]}" "${qt_features[@]}"
          echo "$toolchain_versions"; grep -v '^[[:space:]]*#' "$src/cmake/mingw-w64-x86_64.cmake"
          echo "recipe $qt_recipe"; } | sha256sum | cut -c1-12)

@@ -76,3 +76,16 @@ start_session() {
     done
     fail "$name did not come up in $tries tries"
 }
+
+# Removes a folder only where nothing is mounted at or below it, so that a
+# mount left behind (a bound cache or socket folder, the document portal's
+# folder in a session's runtime folder) is never deleted through.
+remove_unless_mounted() {
+    local left
+    left=$(awk -v dir="$1" '$5 == dir || index($5, dir "/") == 1 { print $5 }' /proc/self/mountinfo)
+    if [[ -n $left ]]; then
+        echo "still mounted, so $1 is left in place: $left" >&2
+        return 1
+    fi
+    rm -rf "$1"
+}

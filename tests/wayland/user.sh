@@ -77,7 +77,7 @@ end_desktop() {
     stop_tree "${pids[@]}"
     wait 2>/dev/null || true
     for dir in "${unit_cgroups[@]}"; do rmdir "$dir" 2>/dev/null || true; done
-    rm -rf "$runtime"
+    remove_unless_mounted "$runtime" || true
 }
 
 # in_user_unit NAME: sets $in_unit, a command prefix that runs a command as

@@ -6,11 +6,18 @@
 # program as a Wayland session starts it, then the in-process check that a
 # slider change reaches the swatch on screen, and any other in-process tests
 # given, there.
-#   wayland.sh <huewick> <tst>...
+#   wayland.sh <huewick> [<tst>...]
 source "$(dirname "$0")/../common.sh"
 
 huewick=$1
 shift
+# Qt's Wayland client before 6.5 can abort as a window hides (qtwayland
+# change 445585; app/framedplatform.h), and the in-process tests hide
+# windows by the hundred: seen here in 4 of 60 runs of the sanitizer build
+# on a busy machine. The program keeps off native Wayland there wherever
+# Xwayland is; these checks run with every Qt that has the fix.
+(( $# == 0 )) || ! qt_wayland_races ||
+    skip "Qt $HUEWICK_QT_VERSION's Wayland client can abort as a window hides: no in-process tests on native Wayland"
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
 weston_pid=
@@ -20,7 +27,7 @@ cleanup() {
     local pid pids=()
     for pid in "$app_pid" "$weston_pid" "$bus_pid"; do [[ -n $pid ]] && pids+=("$pid"); done
     stop_tree "${pids[@]}"
-    rm -rf "$runtime"
+    remove_unless_mounted "$runtime" || true
 }
 trap cleanup EXIT
 

@@ -21,17 +21,6 @@ cleanup() {
     remove_unless_mounted "$scratch" || true
 }
 
-# Removes a folder only where nothing is mounted at or below it, so that a
-# mount left behind (a bound cache or socket folder) is never deleted through.
-remove_unless_mounted() {
-    local left
-    left=$(awk -v dir="$1" '$5 == dir || index($5, dir "/") == 1 { print $5 }' /proc/self/mountinfo)
-    if [[ -n $left ]]; then
-        echo "still mounted, so $1 is left in place: $left" >&2
-        return 1
-    fi
-    rm -rf "$1"
-}
 trap cleanup EXIT
 
 # A private home keeps the window manager's and Qt's files out of the user's,

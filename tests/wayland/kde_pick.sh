@@ -27,7 +27,7 @@ fakeinput=$(reachable "$fakeinput")
 
 set_activation_environment XDG_CURRENT_DESKTOP=KDE "${session_env[@]}"
 screenshot_portal && (( portal_version >= 2 )) ||
-    fail "KDE's portal offers no colour pick: $portal_answer"
+    fail "KDE's portal offers no colour pick: $portal_answer; the bus and what it started said: $(tail -30 "$runtime/session.log")"
 echo "the session's portal: $portal_answer"
 
 # What the portal asks of KWin, which tells when KWin's picker is waiting

@@ -7,10 +7,13 @@
 # as root, on a session bus of its own. Sets $session_env, what the session
 # gives the programs it starts.
 # compositor_env, where the caller sets it, is more of the compositor's own
-# environment.
+# environment; session_activation, more of what the session bus gives the
+# services it starts, set before the compositor starts, as a desktop's
+# start-up does (KWin 6 has the bus start the portal as it starts).
 #   compositor=weston|sway|kwin; source compositor_session.sh <huewick>
 source "$(dirname "${BASH_SOURCE[0]}")/user.sh"
 begin_desktop "$1"
+session_activation=("${session_activation[@]}")
 
 # Each compositor's session writes its children's environment here.
 session=$runtime/session.env
@@ -35,6 +38,8 @@ compositor_start() {
         # granted where the caller's bounding set lacks it (containers); it only
         # raises KWin's resource limits.
         cp /usr/bin/kwin_wayland "$runtime/kwin_wayland"
+        (( ${#session_activation[@]} == 0 )) ||
+            set_activation_environment "${session_activation[@]}" WAYLAND_DISPLAY="huewick-kwin-$session_try"
         "${as_user[@]}" env "${compositor_env[@]}" "$runtime/kwin_wayland" --virtual --xwayland --socket "huewick-kwin-$session_try" \
             --width 1024 --height 768 \
             "sh -c 'echo \$\$ > $runtime/child.pid; env > $session.part && mv $session.part $session; exec sleep infinity'" \

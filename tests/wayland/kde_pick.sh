@@ -21,7 +21,8 @@ done
 [[ -x /usr/libexec/at-spi-bus-launcher ]] || skip "at-spi2-core is not installed"
 
 compositor=kwin
-compositor_env=(KWIN_WAYLAND_NO_PERMISSION_CHECKS=1)
+compositor_env=(KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 XDG_CURRENT_DESKTOP=KDE)
+session_activation=(XDG_CURRENT_DESKTOP=KDE)
 source "$(dirname "$0")/compositor_session.sh" "$huewick"
 fakeinput=$(reachable "$fakeinput")
 

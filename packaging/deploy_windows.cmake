@@ -88,6 +88,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSES/GPL-3.0-or-later.txt DESTINATION li
 string(REGEX REPLACE "-[^-]*$" "" HUEWICK_QT_UPSTREAM_VERSION "${HUEWICK_QT_SOURCE_VERSION}")
 set(HUEWICK_RUNTIME_SOURCES "${runtime_sources}")
 set(HUEWICK_QT_PATCH_LIST "${qt_patches}")
+# The project's own fixes, applied after Debian's.
+file(GLOB own_patches RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/packaging/qt-patches/*.patch)
+list(JOIN own_patches "\n    " HUEWICK_QT_OWN_PATCHES)
 set(HUEWICK_TRANSLATIONS_VERSION "${translations_version}")
 configure_file(${PROJECT_SOURCE_DIR}/packaging/SOURCES.txt.in ${CMAKE_CURRENT_BINARY_DIR}/SOURCES.txt @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/SOURCES.txt DESTINATION licenses)

@@ -156,6 +156,11 @@ build_qt() {
     done < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$unpacked/debian/patches/series")
     echo "windows: applied $applied of Debian's patches to Qt's source"
     [[ $applied -gt 0 ]] || { echo "windows: none of Debian's patches matched $qt_patches" >&2; exit 1; }
+    # Then the project's own fixes to Qt, each saying why in its header
+    # (SOURCES.txt names them).
+    for patch in "$src"/packaging/qt-patches/*.patch; do
+        patch -d "$tree" -p1 -s <"$patch"
+    done
 
     # Qt's build remembers its toolchain file, so it keeps a copy of its own.
     cp "$src/cmake/mingw-w64-x86_64.cmake" "$qt_home/toolchain.cmake"
@@ -195,13 +200,14 @@ build_qt() {
 }
 
 # The key covers what the Qt build is made from: the source's version (and
-# so Debian's patches), the patch filter, the options as a list, the cross
+# so Debian's patches), the patch filter, the project's own patches, the options as a list, the cross
 # toolchain, host Qt and CMake, the toolchain file (its comments aside, which
 # build nothing), and qt_recipe, which a change to what build_qt does with
 # them raises; how build_qt is written is not part of it.
 qt_recipe=2
 key=$( { echo "$qt_version"; echo "$qt_patches"; printf '%s\n' "${qt_configure[@]}" "${qt_features[@]}"
          echo "$toolchain_versions"; grep -v '^[[:space:]]*#' "$src/cmake/mingw-w64-x86_64.cmake"
+         cat "$src"/packaging/qt-patches/*.patch
          echo "recipe $qt_recipe"; } | sha256sum | cut -c1-12)
 qt_home=$qt_cache/qt-${qt_version%%+*}-win64-$key
 qt=$qt_home/qt

@@ -26,6 +26,15 @@ session_activation=(XDG_CURRENT_DESKTOP=KDE)
 source "$(dirname "$0")/compositor_session.sh" "$huewick"
 fakeinput=$(reachable "$fakeinput")
 
+# KWin's colour picker reads the screen through OpenGL: with KWin's QPainter
+# compositing it answers black. KWin 6's virtual backend composites with
+# OpenGL only on a GPU's render node; KWin 5.27's had llvmpipe's.
+compositing=$(user gdbus call --timeout 10 --session --dest org.kde.KWin --object-path /Compositor \
+    --method org.freedesktop.DBus.Properties.Get org.kde.kwin.Compositing compositingType 2>&1) ||
+    fail "KWin did not say how it composites: $compositing"
+[[ $compositing == *gl* ]] ||
+    skip "KWin composites with $compositing here, and its colour picker needs OpenGL"
+echo "KWin composites with $compositing"
 set_activation_environment XDG_CURRENT_DESKTOP=KDE "${session_env[@]}"
 screenshot_portal && (( portal_version >= 2 )) ||
     fail "KDE's portal offers no colour pick: $portal_answer; the bus and what it started said: $(tail -30 "$runtime/session.log")"

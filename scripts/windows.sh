@@ -104,6 +104,9 @@ qt_features=(
     # Core parts that nothing in the program, Gui, Widgets or Test uses.
     $(off commandlineparser process filesystemwatcher mimetype sharedmemory systemsemaphore \
           sortfilterproxymodel timezone)
+    # Accessibility stays on, as Qt builds it by default: Windows' screen
+    # readers read the window through Qt's UI Automation provider, which it
+    # needs (tests/tst_uia.cpp, wine_uia, checks what they read).
     # No OpenType shaping: the program's texts are Japanese and Latin, which
     # the font engine's own glyph lookup and kerning table draw.
     -DFEATURE_harfbuzz=OFF

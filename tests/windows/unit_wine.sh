@@ -7,6 +7,9 @@
 # that the Windows branches (the system's chooser, the title-bar colour,
 # Windows' styles) really run, on Windows 10 and on Windows 11.
 #   unit_wine.sh <Windows build folder> <Huewick-*-win64.zip>
+# HUEWICK_WINE_TESTS names the tests to run (a pattern, default tst_*),
+# HUEWICK_WINE_SKIP those left to another run, HUEWICK_WINE_FUNCTION_TIMEOUT
+# QtTest's limit per function in ms.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 zip=$(realpath "$2")
@@ -28,7 +31,7 @@ run() {
     # output through to ours. A short storm: each run of the system's chooser
     # takes Wine a second or more (several on a busy machine), and the Linux
     # suite runs the long one. QtTest's limit per function is raised to match.
-    env HUEWICK_STORM_ACTIONS=60 QTEST_FUNCTION_TIMEOUT=1200000 "$@" wine "$test" -o "Z:$scratch/$name.log,txt" \
+    env HUEWICK_STORM_ACTIONS=60 QTEST_FUNCTION_TIMEOUT="${HUEWICK_WINE_FUNCTION_TIMEOUT:-1200000}" "$@" wine "$test" -o "Z:$scratch/$name.log,txt" \
         >"$scratch/$name.out" 2>&1 || status=$?
     [[ -s $scratch/$name.log ]] || { cat "$scratch/$name.out"; fail "$name wrote no results (status $status)"; }
     grep -E -A3 "^(FAIL!|QFATAL)" "$scratch/$name.log" | head -40 || true
@@ -40,6 +43,8 @@ run() {
 for windows in 10 11; do
     windows_version "$windows"
     for test in "$app_dir"/${HUEWICK_WINE_TESTS:-tst_*}.exe; do
+        [[ " ${HUEWICK_WINE_SKIP:-} " == *" $(basename "$test" .exe) "* ]] && continue
+        [[ -e $test ]] || fail "no test $(basename "$test") was built"
         name=windows${windows}_$(basename "$test" .exe)
         if [[ $name == *_tst_styles ]]; then
             # Windows' own styles at whole and fractional scale factors.

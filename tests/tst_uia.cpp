@@ -212,6 +212,15 @@ QList<Element> tree(const Com<IRawElementProviderSimple> &root)
     return all;
 }
 
+// An element's pattern, as the core asks for it.
+template <typename T> Com<T> pattern(const Com<IRawElementProviderSimple> &provider, PATTERNID id)
+{
+    Com<IUnknown> object;
+    if (FAILED(provider->GetPatternProvider(id, object.put())))
+        return {};
+    return object.as<T>();
+}
+
 QString listing(const QList<Element> &elements)
 {
     QStringList out;
@@ -284,7 +293,7 @@ private slots:
               {"UiaRaiseAutomationPropertyChangedEvent",
                reinterpret_cast<const void *>(&raisePropertyChanged)}}) {
             const QString failed = redirect(uia, name, to);
-            QVERIFY2(failed.isEmpty(), qPrintable(failed));
+            QVERIFY2(failed.isEmpty(), qUtf8Printable(failed));
         }
     }
     void init()
@@ -341,12 +350,13 @@ void TestUia::elementsRead()
     QFETCH(QString, name);
     QFETCH(bool, focusable);
     const auto provider = find(type, name);
-    QVERIFY2(provider,
-             qPrintable(QStringLiteral("no one element of type %1 named \"%2\"; the tree holds: %3")
-                            .arg(type)
-                            .arg(name, listing(elements))));
+    QVERIFY2(
+        provider,
+        qUtf8Printable(QStringLiteral("no one element of type %1 named \"%2\"; the tree holds: %3")
+                           .arg(type)
+                           .arg(name, listing(elements))));
     const Element e = element(provider);
-    QVERIFY2(e.type.type == VT_I4, qPrintable(e.describe()));
+    QVERIFY2(e.type.type == VT_I4, qUtf8Printable(e.describe()));
     if (type != UIA_WindowControlTypeId) {
         QCOMPARE(e.focusable.type, VARTYPE(VT_BOOL));
         QCOMPARE(e.focusable.value.toBool(), focusable);
@@ -369,10 +379,8 @@ void TestUia::barsRange()
     QFETCH(int, bar);
     QFETCH(QString, name);
     const auto provider = find(UIA_ScrollBarControlTypeId, name);
-    QVERIFY2(provider, qPrintable(listing(elements)));
-    Com<IRangeValueProvider> range;
-    QVERIFY(SUCCEEDED(provider->GetPatternProvider(UIA_RangeValuePatternId,
-                                                   reinterpret_cast<IUnknown **>(range.put()))));
+    QVERIFY2(provider, qUtf8Printable(listing(elements)));
+    const auto range = pattern<IRangeValueProvider>(provider, UIA_RangeValuePatternId);
     QVERIFY2(range, "the bar offers no RangeValue pattern");
     double minimum = -1, maximum = -1, value = -1;
     QVERIFY(SUCCEEDED(range->get_Minimum(&minimum)));
@@ -397,10 +405,8 @@ void TestUia::barsRange()
 void TestUia::codeFieldValue()
 {
     const auto provider = find(UIA_EditControlTypeId, QStringLiteral("カラーコード"));
-    QVERIFY2(provider, qPrintable(listing(elements)));
-    Com<IValueProvider> field;
-    QVERIFY(SUCCEEDED(provider->GetPatternProvider(UIA_ValuePatternId,
-                                                   reinterpret_cast<IUnknown **>(field.put()))));
+    QVERIFY2(provider, qUtf8Printable(listing(elements)));
+    const auto field = pattern<IValueProvider>(provider, UIA_ValuePatternId);
     QVERIFY2(field, "the code field offers no Value pattern");
     BOOL readOnly = FALSE;
     QVERIFY(SUCCEEDED(field->get_IsReadOnly(&readOnly)));
@@ -458,7 +464,7 @@ void TestUia::focusOrder()
         const auto now = focusable(visited.last());
         QVERIFY2(
             now && eventsOn(now, UIA_AutomationFocusChangedEventId) > 0,
-            qPrintable(QStringLiteral("no focus change raised on \"%1\"").arg(visited.last())));
+            qUtf8Printable(QStringLiteral("no focus change raised on \"%1\"").arg(visited.last())));
     }
     QCOMPARE(visited, order);
 }

@@ -6,8 +6,8 @@
 # scripts/windows.sh builds it twice, each time from an empty folder of its
 # own in another place (HUEWICK_QT_CACHE), a while apart, under umask 002
 # the second time; then every DLL the builds installed is compared. Too slow
-# for every CI run (two Qt builds, about 12 minutes each on 8 cores and 16 on
-# 2); docs/packaging.md gives its last result.
+# for every CI run (two Qt builds; docs/performance.md gives a build's time);
+# docs/packaging.md gives its last result.
 #   scripts/qt-reproducible.sh [FOLDER]
 # FOLDER (default: a new one under /var/tmp) holds both builds and is kept
 # on a difference, for a look.

@@ -53,7 +53,8 @@ reachable() {
 
 # begin_desktop PROGRAM: the test's runtime folder ($runtime), a private
 # environment, its user, and a session bus of its own; $huewick is PROGRAM,
-# or a copy the user can run (reachable). At exit every process in $pids,
+# or a copy the user can run (reachable), and so are the sanitizers' leak
+# suppressions that LSAN_OPTIONS names. At exit every process in $pids,
 # and any whose pid a session wrote to $runtime/*.pid, is stopped and the
 # folder removed.
 begin_desktop() {
@@ -66,6 +67,13 @@ begin_desktop() {
     as_user_of "$runtime"
     huewick=$(reachable "$1")
     user test -x "$huewick" || skip "nobody cannot run $huewick"
+    # The sanitizer build's leak suppressions, which the program reads as it
+    # ends: without them it exits 1.
+    if [[ ${LSAN_OPTIONS:-} =~ (^|:)suppressions=([^:]+) ]]; then
+        local suppressions=${BASH_REMATCH[2]}
+        LSAN_OPTIONS=${LSAN_OPTIONS/suppressions=$suppressions/suppressions=$(reachable "$suppressions")}
+        export LSAN_OPTIONS
+    fi
     start_user_bus "$runtime" session DBUS_SESSION_BUS_ADDRESS
     export DBUS_SESSION_BUS_ADDRESS
 }

@@ -25,6 +25,7 @@ compositor_env=(KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 XDG_CURRENT_DESKTOP=KDE)
 session_activation=(XDG_CURRENT_DESKTOP=KDE)
 source "$(dirname "$0")/compositor_session.sh" "$huewick"
 fakeinput=$(reachable "$fakeinput")
+helpers=$(dirname "$(reachable "$(dirname "$0")/atspi_tree.py")")
 
 # KWin's colour picker reads the screen through OpenGL: with KWin's QPainter
 # compositing it answers black. KWin 6's virtual backend composites with
@@ -50,9 +51,10 @@ app_pid=$!
 pids+=("$app_pid")
 
 user env "${session_env[@]}" FAKEINPUT="$fakeinput" MONITOR="$runtime/monitor.log" \
-    /usr/bin/python3 - <<'PY' || fail "the program said: $(cat "$runtime/app.log"); KWin said: $(tail -20 "$runtime/compositor.log")"
+    PYTHONPATH="$helpers" /usr/bin/python3 - <<'PY' || fail "the program said: $(cat "$runtime/app.log"); KWin said: $(tail -20 "$runtime/compositor.log")"
 import os, subprocess, sys, time
 import pyatspi
+from atspi_tree import app, below, wait
 
 # evdev key codes
 TAB, SPACE, ENTER, ESC, ALT, SHIFT, P, HOME = 15, 57, 28, 1, 56, 42, 25, 102
@@ -73,28 +75,6 @@ def background(colour):
 
 def act(*actions):
     subprocess.run([os.environ["FAKEINPUT"], *map(str, actions)], check=True)
-
-
-def wait(what, find, seconds=15):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        found = find()
-        if found:
-            return found
-        time.sleep(0.1)
-    sys.exit(f"no {what} within {seconds} s")
-
-
-def below(node):
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            yield child
-            yield from below(child)
-
-
-def app():
-    return next((a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.name == "huewick"), None)
 
 
 def windows(role):

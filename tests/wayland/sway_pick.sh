@@ -30,38 +30,18 @@ echo "the session's portal: $portal_answer; a pick is offered: $offered"
 "${as_user[@]}" env "${session_env[@]}" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$huewick" >"$runtime/app.log" 2>&1 &
 pids+=($!)
 
-user env OFFERED="$offered" /usr/bin/python3 - <<'PY' || fail "AT-SPI: the program said: $(cat "$runtime/app.log")"
-import os, sys, time
+helpers=$(dirname "$(reachable "$(dirname "$0")/atspi_tree.py")")
+user env OFFERED="$offered" PYTHONPATH="$helpers" /usr/bin/python3 - <<'PY' || fail "AT-SPI: the program said: $(cat "$runtime/app.log")"
+import os, sys
 import pyatspi
+from atspi_tree import app, below, wait
 
 offered = os.environ["OFFERED"] == "true"
-
-
-def wait(what, find, seconds=10):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        found = find()
-        if found:
-            return found
-        time.sleep(0.1)
-    sys.exit(f"no {what} within {seconds} s")
-
-
-def below(node):
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            yield child
-            yield from below(child)
 
 
 def press(node):
     action = node.queryAction()
     action.doAction([action.getName(i) for i in range(action.nActions)].index("Press"))
-
-
-def app():
-    return next((a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.name == "huewick"), None)
 
 
 def chooser():

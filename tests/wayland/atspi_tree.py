@@ -1,0 +1,33 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
+# The program's accessibility tree as a screen reader reads it, for the
+# desktop tests' Python (sway_pick.sh, kde_pick.sh): the program's
+# application on the AT-SPI bus, the nodes below a node, and a wait for what
+# a function finds, failing with what it waited for.
+import sys
+import time
+
+import pyatspi
+
+
+def wait(what, find, seconds=15):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        found = find()
+        if found:
+            return found
+        time.sleep(0.1)
+    sys.exit(f"no {what} within {seconds} s")
+
+
+def below(node):
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield child
+            yield from below(child)
+
+
+def app():
+    return next((a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.name == "huewick"), None)

@@ -151,6 +151,19 @@ class TestScreenPick : public QObject
         return nullptr;
     }
 
+    // Opens the chooser from the window and cancels it: whether it showed the pick.
+    bool pickShownInNextChooser()
+    {
+        bool shown = false;
+        const auto watch = whenChooserRuns([&](OpenChooser &d) {
+            QPushButton *button = pickButton(d.dialog);
+            shown = button && button->isVisible();
+            d.reject();
+        });
+        QTest::mouseClick(f.ui().Button1, Qt::LeftButton);
+        return shown;
+    }
+
 public:
     explicit TestScreenPick(const QString &busAddress) : busAddress(busAddress) {}
 
@@ -283,14 +296,7 @@ void TestScreenPick::slowPortal()
     QVERIFY2(later, "the pick button never showed");
 
     // The answer holds for the run: the next chooser asks nothing.
-    bool next = false;
-    const auto again = whenChooserRuns([&](OpenChooser &d) {
-        QPushButton *button = pickButton(d.dialog);
-        next = button && button->isVisible();
-        d.reject();
-    });
-    QTest::mouseClick(f.ui().Button1, Qt::LeftButton);
-    QVERIFY(next);
+    QVERIFY(pickShownInNextChooser());
     QCOMPARE(portal->asked, 1);
 }
 
@@ -387,14 +393,7 @@ void TestScreenPick::picks()
     // A desktop that could not pick is not offered again, in this run or
     // the next; any other ending leaves the pick offered.
     QCOMPARE(shownAfter, offeredAfter);
-    bool shownNext = false;
-    const auto next = whenChooserRuns([&](OpenChooser &d) {
-        QPushButton *button = pickButton(d.dialog);
-        shownNext = button && button->isVisible();
-        d.reject();
-    });
-    QTest::mouseClick(f.ui().Button1, Qt::LeftButton);
-    QCOMPARE(shownNext, offeredAfter);
+    QCOMPARE(pickShownInNextChooser(), offeredAfter);
 }
 
 // The button keeps its mnemonic, Qt's or ours: Alt+P picks.

@@ -237,31 +237,32 @@ class TestUia : public QObject
     FormFixture f;
     QList<Element> elements;
 
-    // The one element of that type and name, or a null provider.
-    Com<IRawElementProviderSimple> find(int type, const QString &name) const
+    // The one element that matches, or a null provider.
+    template <typename Match> Com<IRawElementProviderSimple> one(Match match) const
     {
         Com<IRawElementProviderSimple> found;
         int count = 0;
         for (const Element &e : elements) {
-            if (e.type.value.toInt() == type && e.name.value.toString() == name) {
+            if (match(e)) {
                 found = e.provider;
                 ++count;
             }
         }
         return count == 1 ? found : Com<IRawElementProviderSimple>();
     }
+    // The one element of that type and name.
+    Com<IRawElementProviderSimple> find(int type, const QString &name) const
+    {
+        return one([&](const Element &e) {
+            return e.type.value.toInt() == type && e.name.value.toString() == name;
+        });
+    }
     // The one element the keyboard reaches of that name.
     Com<IRawElementProviderSimple> focusable(const QString &name) const
     {
-        Com<IRawElementProviderSimple> found;
-        int count = 0;
-        for (const Element &e : elements) {
-            if (e.focusable.value.toBool() && e.name.value.toString() == name) {
-                found = e.provider;
-                ++count;
-            }
-        }
-        return count == 1 ? found : Com<IRawElementProviderSimple>();
+        return one([&](const Element &e) {
+            return e.focusable.value.toBool() && e.name.value.toString() == name;
+        });
     }
     int eventsOn(const Com<IRawElementProviderSimple> &provider, int id) const
     {

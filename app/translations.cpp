@@ -11,8 +11,8 @@
 QTranslator *installQtTranslations()
 {
 #ifdef Q_OS_WIN
-    // Deployed beside the program, as the zip and the installer lay it out.
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/translations");
+    // Linked into the program, which is one file.
+    const QString folder = QStringLiteral(":/translations");
 #else
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
 #endif

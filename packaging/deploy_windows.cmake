@@ -1,17 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 The Huewick developers
 #
-# The Windows install tree, which the zip and the installer hold: the program
-# with Qt's libraries and MinGW's runtime beside it, the plugins it loads in
-# the folders Qt looks in beside the program, and Qt's Japanese translation.
+# The Windows install tree, which the zip and the installer hold: the
+# program, which has Qt, its plugins, Qt's Japanese texts and MinGW's
+# runtime linked in, and the licences of what it holds.
 install(TARGETS huewick RUNTIME DESTINATION .)
-
-foreach(module Core Gui Widgets)
-    install(FILES $<TARGET_FILE:Qt6::${module}> DESTINATION .)
-endforeach()
-install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
-# Windows' own styles, "windowsvista" and "windows11", in one plugin.
-install(FILES $<TARGET_FILE:Qt6::QModernWindowsStylePlugin> DESTINATION styles)
 
 # The Debian package that holds a file, and that package's version.
 function(huewick_debian_package file name_var version_var)
@@ -32,42 +25,29 @@ function(huewick_debian_package file name_var version_var)
     set(${version_var} ${version} PARENT_SCOPE)
 endfunction()
 
-# The compiler's runtime libraries, wherever this MinGW keeps them, without
-# their symbols (libstdc++ shrinks from 23 MB to 2), each with the copyright
+# The parts of MinGW's runtime linked into the program (-static): GCC's C++
+# library and its support library, and winpthreads, each with the copyright
 # file of the Debian package it comes from.
 set(runtime_sources "")
-foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+foreach(archive libstdc++.a libgcc.a libwinpthread.a)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${archive}
         OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
-        message(FATAL_ERROR "MinGW's ${dll} was not found")
+        message(FATAL_ERROR "MinGW's ${archive} was not found")
     endif()
     huewick_debian_package(${path} package package_version)
     install(FILES /usr/share/doc/${package}/copyright DESTINATION licenses/MinGW
         RENAME ${package}.txt)
-    string(APPEND runtime_sources "  ${dll}: Debian's binary package ${package}, version "
+    string(APPEND runtime_sources "  ${archive}: Debian's binary package ${package}, version "
         "${package_version};\n    its licence: licenses/MinGW/${package}.txt\n")
-    set(stripped ${CMAKE_CURRENT_BINARY_DIR}/runtime/${dll})
-    add_custom_command(OUTPUT ${stripped}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/runtime
-        COMMAND ${CMAKE_STRIP} --strip-unneeded -o ${stripped} ${path}
-        DEPENDS ${path})
-    list(APPEND runtime ${stripped})
-    install(FILES ${stripped} DESTINATION .)
 endforeach()
-add_custom_target(huewick_runtime ALL DEPENDS ${runtime})
 
-# Qt's own texts in Japanese. The catalogues are the same on every platform,
-# so they come from Debian's qt6-translations-l10n.
-find_file(HUEWICK_QT_JA qtbase_ja.qm PATHS /usr/share/qt6/translations NO_DEFAULT_PATH
-    NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-install(FILES ${HUEWICK_QT_JA} DESTINATION translations)
 huewick_debian_package(${HUEWICK_QT_JA} translations translations_version)
 
 # The licences of what is shipped, and where each part's source is had.
 # scripts/windows.sh names Qt's: its Debian source version, the patches
 # applied and the licence texts and third-party notices of its tree.
-set(HUEWICK_QT_SOURCE_VERSION "" CACHE STRING "Version of Debian's qt6-base source the Qt DLLs are built from")
+set(HUEWICK_QT_SOURCE_VERSION "" CACHE STRING "Version of Debian's qt6-base source the Qt linked in is built from")
 set(HUEWICK_QT_NOTICES "" CACHE PATH "Qt's licence texts and third-party notices, from its source tree")
 set(HUEWICK_QT_PATCHES "" CACHE FILEPATH "The list of Debian's patches applied to Qt's source")
 set(HUEWICK_DEBIAN "" CACHE STRING "The Debian release Qt's source, the toolchain and the runtime come from")

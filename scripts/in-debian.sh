@@ -13,6 +13,11 @@
 # runs CTest with the arguments given; --whole runs the README's test
 # command there instead; --prepare only makes the root and installs what the
 # first form needs. Needs root (or sudo).
+# Debian testing's packages can be uninstallable for a while, as a
+# transition passes through it: where apt cannot install what the build or
+# the tests need there, the run says so in one line that names the package
+# and exits 77, skipped. Anywhere else, and for a step that is not apt's,
+# a failure is a failure.
 set -Eeuo pipefail
 release=${1:?usage: in-debian.sh RELEASE [--whole] [arguments...]}
 shift
@@ -41,12 +46,38 @@ if [[ -n $(git -C "$src" status --porcelain --untracked-files=no) ]]; then
     say "testing the last commit; the uncommitted changes are not in it"
 fi
 
-enter_root
+# Whether the root is of a release whose packages move (testing, unstable).
+moving_release() { grep -qsE '^Suite: (testing|unstable)$' "$root"/var/lib/apt/lists/*_InRelease; }
+# The first package apt said it cannot install, with apt's reason, from the
+# log of an apt run (apt 2's "E:" and apt 3's "Error:" alike).
+uninstallable() {
+    awk '/^(E|Error): Unable to locate package / { print $NF ": not in the archive"; exit }
+         /^(E|Error): Package .* has no installation candidate/ { print $3 ": no installation candidate"; exit }
+         /^ *[^ ]+ : (Pre)?Depends: / { line = $0; sub(/^ */, "", line); print line; exit }
+         /^ *[^ ]+ : (Breaks|Conflicts): / { line = $0; sub(/^ */, "", line); print line; exit }' "$1" | tr -d "'"
+}
+# Runs an apt step in the root; where a moving release's packages cannot be
+# installed, says which and exits 77.
+apt_step() {
+    local log status=0 package
+    log=$(mktemp)
+    "$@" > >(tee "$log") 2>&1 || status=$?
+    wait
+    if (( status != 0 )) && moving_release && package=$(uninstallable "$log") && [[ -n $package ]]; then
+        rm -f "$log"
+        say "skipped: $release's packages cannot be installed now ($package)"
+        exit 77
+    fi
+    rm -f "$log"
+    return "$status"
+}
+
+apt_step enter_root
 say "$(in_root sh -c '. /etc/os-release; echo "$PRETTY_NAME"'), Qt $(in_root dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || echo '(not yet installed)')"
 if $whole; then
     in_root bash /src/huewick/scripts/test.sh "$@"
 else
-    in_root /src/huewick/scripts/setup.sh build run test package
+    apt_step in_root /src/huewick/scripts/setup.sh build run test package
     $prepare && exit 0
     options=(-DHUEWICK_BUILD_TESTS=ON -DHUEWICK_BUILD_BENCH=OFF)
     [[ ${CI:-} == true ]] && options+=(-DHUEWICK_WERROR=ON)

@@ -3,8 +3,9 @@
 # SPDX-FileCopyrightText: 2026 The Huewick developers
 #
 # Makes a release into dist/: the source tarball of the committed tree, the
-# Debian package, the Windows zip and installer, the source package of the
-# Qt they carry, and SHA256SUMS over them all.
+# Debian package, the Windows zip and installer, the Windows program alone
+# (the portable file), the source package of the Qt they carry, and
+# SHA256SUMS over them all.
 #   scripts/release.sh [--source]
 # --source makes the tarball and its sum only. The work tree's tracked files
 # must be as committed, so that every file is built from the tarball's source.
@@ -45,7 +46,15 @@ if ! $source_only; then
     grep '^windows:' "$windows_log" || true
     [[ $status == 0 ]] || { tail -30 "$windows_log"; echo "release: the Windows build failed" >&2; exit 1; }
     cp "$root/build-windows/Huewick-$version-win64.zip" "$root/build-windows/Huewick-$version-win64.exe" "$dist/"
-    # The Qt source package the DLLs are built from, as the LGPL asks.
+    # The program alone, for those who run it from wherever they keep it:
+    # the zip's huewick.exe, whose licences and SOURCES.txt the zip carries.
+    /usr/bin/python3 - "$dist/Huewick-$version-win64.zip" "$dist/Huewick-$version-win64-portable.exe" <<'PY'
+import shutil, sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z, open(sys.argv[2], "wb") as out:
+    name = next(n for n in z.namelist() if n.endswith("/huewick.exe") and n.count("/") == 1)
+    shutil.copyfileobj(z.open(name), out)
+PY
+    # The Qt source package the program is built from, as the LGPL asks.
     qt_home=$(cat "$root/build-windows/qt-home" 2>/dev/null || true)
     [[ -d $qt_home/source ]] || { echo "release: windows.sh did not say where Qt is" >&2; exit 1; }
     qt_source=$qt_home/source

@@ -15,13 +15,16 @@
 # Huewick-<version>-win64.exe.
 # --tests also builds the in-process tests for Windows (Wine runs them);
 # --bench the empty window bench/wine_startup.sh measures against.
+# HUEWICK_QT_SOURCE names a folder holding Debian's qt6-base source package
+# (its .dsc and two tarballs, as a release ships them) to build Qt from,
+# instead of fetching it from Debian's archive.
 # HUEWICK_CACHE names the cache folder (default ~/.cache/huewick),
 # HUEWICK_QT_CACHE another folder for the Qt builds than its windows/
 # (scripts/qt-reproducible.sh), and HUEWICK_WINDOWS_OUT another folder for
 # the results (bench/wine_qt.sh).
 # SOURCE_DATE_EPOCH, where set (scripts/release.sh sets the commit's), is
 # every date in the program's files, as the linker, strip, CPack and NSIS
-# read it; Qt's DLLs carry the date of Qt's source (build_qt).
+# read it; Qt's libraries carry the date of Qt's source (build_qt).
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 with_tests=OFF with_bench=OFF
@@ -50,19 +53,22 @@ if [[ $(. /etc/os-release && echo "$VERSION_CODENAME") != "$release" ]]; then
     bind_same_path "$src"
     bind_same_path "$qt_cache"
     [[ $out_dir == "$src"/* ]] || bind_same_path "$out_dir"
+    if [[ -n ${HUEWICK_QT_SOURCE:-} ]]; then
+        HUEWICK_QT_SOURCE=$(cd "$HUEWICK_QT_SOURCE" && pwd)
+        [[ $HUEWICK_QT_SOURCE == "$src"/* ]] || bind_same_path "$HUEWICK_QT_SOURCE"
+    fi
     in_root "$src/scripts/setup.sh" build windows
     # The build is the caller's: its files are theirs, as a build here would be.
     "${as_root[@]}" chroot --userspec="$(id -u):$(id -g)" "$root" /usr/bin/env -i \
         PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/tmp LC_ALL=C.UTF-8 CI="${CI:-}" \
         HUEWICK_CACHE="$cache" HUEWICK_QT_CACHE="$qt_cache" HUEWICK_WINDOWS_OUT="$out_dir" \
-        HUEWICK_QT_ONLY="${HUEWICK_QT_ONLY:-}" ${SOURCE_DATE_EPOCH:+SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH"} \
+        HUEWICK_QT_ONLY="${HUEWICK_QT_ONLY:-}" HUEWICK_QT_SOURCE="${HUEWICK_QT_SOURCE:-}" ${SOURCE_DATE_EPOCH:+SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH"} \
         bash "$src/scripts/windows.sh" "$@"
     exit 0
 fi
 
 "$src/scripts/setup.sh" build windows
 
-triple=x86_64-w64-mingw32
 # Qt for Windows must be the host Qt's own version: the host's moc, uic and
 # rcc generate its code. That is why the whole build is one release's.
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
@@ -70,9 +76,13 @@ qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 # What configure is told, and which of Debian's patches are applied. Only
 # what huewick.exe and its Wine tests use is built: the Windows platform and
 # style plugins, Core, Gui, Widgets and Test, and optimised for size,
-# since the DLLs are what a download carries. A unity build compiles the
-# sources in batches, which halves the time the build takes.
-qt_configure=(-release -optimize-size -unity-build -qt-host-path /usr -nomake examples -nomake tests)
+# since the program is what a download carries. Qt is built as static
+# libraries and linked into huewick.exe with its plugins and MinGW's
+# runtime (-static-runtime: -static for every program linked with it), so
+# the program is one file that runs from any folder. A unity build compiles
+# the sources in batches, which halves the time the build takes.
+qt_configure=(-release -static -static-runtime -optimize-size -unity-build -qt-host-path /usr
+              -nomake examples -nomake tests)
 # Qt features turned off, as configure options.
 off() { printf -- '-DFEATURE_%s=OFF\n' "$@"; }
 qt_features=(
@@ -121,10 +131,19 @@ toolchain_versions=$(dpkg-query -W -f='${Package} ${Version}\n' g++-mingw-w64-x8
     qt6-base-dev-tools qt6-base-dev cmake)
 
 # Debian's source package of qt6-base (.dsc, orig and debian tarballs) is
-# kept beside the build: a release ships it with the DLLs built from it, as
+# kept beside the build: a release ships it with the program built from it, as
 # the LGPL asks, and Debian's archive drops a version once it is superseded.
 fetch_qt_source() {
     local source=$qt_home/source
+    if [[ -n ${HUEWICK_QT_SOURCE:-} ]]; then
+        rm -rf "$source.part" && mkdir -p "$source.part"
+        cp "$HUEWICK_QT_SOURCE"/qt6-base_"${qt_version%-*}".orig.tar.xz \
+           "$HUEWICK_QT_SOURCE"/qt6-base_"$qt_version".{dsc,debian.tar.xz} "$source.part/" ||
+            { echo "windows: $HUEWICK_QT_SOURCE has no qt6-base $qt_version source package" >&2; exit 1; }
+        "$src/scripts/dsc-check.sh" "$source.part/qt6-base_$qt_version.dsc"
+        rm -rf "$source" && mv "$source.part" "$source"
+        return
+    fi
     rm -rf "$qt_home/apt" "$source.part"
     mkdir -p "$qt_home/apt/lists/partial" "$qt_home/apt/cache/archives/partial" "$source.part"
     # A private apt state: the system's own release entries as deb-src, so
@@ -168,7 +187,7 @@ build_qt() {
     # Qt's build remembers its toolchain file, so it keeps a copy of its own.
     cp "$src/cmake/mingw-w64-x86_64.cmake" "$qt_home/toolchain.cmake"
     mkdir -p "$qt_home/build"
-    # The same DLLs from the same source wherever and whenever they are built
+    # The same libraries from the same source wherever and whenever they are built
     # (scripts/qt-reproducible.sh checks it): every date the linker and strip
     # stamp (the COFF header's, the export table's) is the source package's
     # own, and the folders Qt is built in are not named in it (__FILE__ in
@@ -186,10 +205,8 @@ build_qt() {
     cmake --build "$qt_home/build" --parallel "$(nproc)"
     echo "windows: Qt built in $(( (SECONDS - started) / 60 )) min $(( (SECONDS - started) % 60 )) s"
     cmake --install "$qt_home/build" >/dev/null
-    # What is shipped is stripped; the import libraries keep their symbols.
-    find "$qt" -name '*.dll' -exec $triple-strip --strip-unneeded {} +
     ) || exit 1
-    # Qt's licences and its third-party parts' notices go with the DLLs.
+    # Qt's licences and its third-party parts' notices go with the program.
     mkdir -p "$qt_home/notices"
     (cd "$tree" && {
         find . -maxdepth 1 -name 'LICENSE*'
@@ -207,7 +224,7 @@ build_qt() {
 # toolchain, host Qt and CMake, the toolchain file (its comments aside, which
 # build nothing), and qt_recipe, which a change to what build_qt does with
 # them raises; how build_qt is written is not part of it.
-qt_recipe=2
+qt_recipe=3
 key=$( { echo "$qt_version"; echo "$qt_patches"; printf '%s\n' "${qt_configure[@]}" "${qt_features[@]}"
          echo "$toolchain_versions"; grep -v '^[[:space:]]*#' "$src/cmake/mingw-w64-x86_64.cmake"
          cat "$src"/packaging/qt-patches/*.patch

@@ -16,7 +16,7 @@ src=$(cd "$1" && pwd)
 cache=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../x11/lib.sh"
-# For dll_version; freshroot.sh's exit trap (its unmounts) is the one kept.
+# For linked_qt_version; freshroot.sh's exit trap (its unmounts) is the one kept.
 source "$here/../windows/lib.sh"
 source "$here/freshroot.sh"
 
@@ -38,7 +38,7 @@ qt_home=$(cat "$root/src/huewick/build-windows/qt-home") || fail "windows.sh did
 dist=$root/src/huewick/dist
 version=$("$src/scripts/version.sh")
 # The Qt source the release carries is the one the zip's SOURCES.txt names,
-# and the zip's Qt6Core.dll is that version of Qt.
+# and the Qt linked into the zip's huewick.exe is that version of Qt.
 zip=$dist/Huewick-$version-win64.zip
 qt=$(/usr/bin/python3 - "$zip" <<'PY'
 import re, sys, zipfile
@@ -48,14 +48,18 @@ with zipfile.ZipFile(sys.argv[1]) as z:
 PY
 ) || fail "the zip's SOURCES.txt names no Qt source"
 /usr/bin/python3 -m zipfile -e "$zip" "$scratch/unzipped" || fail "unzip"
-qt_dll=$(dll_version "$scratch"/unzipped/*/Qt6Core.dll)
-[[ $qt == "$qt_dll"+* ]] || fail "the release carries Qt's source $qt, but its Qt6Core.dll is Qt $qt_dll"
-want=$(LC_ALL=C sort <<<"$(printf '%s\n' Huewick-$version-win64.exe Huewick-$version-win64.zip SHA256SUMS \
+qt_linked=$(linked_qt_version "$scratch"/unzipped/*/huewick.exe) || fail "the zip's huewick.exe holds no static Qt"
+[[ $qt == "$qt_linked"+* ]] || fail "the release carries Qt's source $qt, but its huewick.exe holds Qt $qt_linked"
+# The portable program is the zip's huewick.exe, byte for byte.
+cmp -s "$dist/Huewick-$version-win64-portable.exe" "$scratch"/unzipped/*/huewick.exe ||
+    fail "the portable program is not the zip's huewick.exe"
+want=$(LC_ALL=C sort <<<"$(printf '%s\n' Huewick-$version-win64.exe Huewick-$version-win64.zip \
+    Huewick-$version-win64-portable.exe SHA256SUMS \
     huewick-$version.tar.xz huewick_${version}_amd64.deb qt6-base_$qt.dsc qt6-base_${qt%-*}.orig.tar.xz \
     qt6-base_$qt.debian.tar.xz)")
 [[ $(cd "$dist" && ls | LC_ALL=C sort) == "$want" ]] || fail "dist holds: $(ls "$dist")"
 (cd "$dist" && sha256sum -c --strict SHA256SUMS) || fail "sha256sum -c"
-[[ $(wc -l <"$dist/SHA256SUMS") == 7 ]] || fail "SHA256SUMS does not cover every file: $(cat "$dist/SHA256SUMS")"
+[[ $(wc -l <"$dist/SHA256SUMS") == 8 ]] || fail "SHA256SUMS does not cover every file: $(cat "$dist/SHA256SUMS")"
 "$src/scripts/dsc-check.sh" "$dist/qt6-base_$qt.dsc" || fail "the Qt source does not match its .dsc"
 listing=$(/usr/bin/python3 -m zipfile -l "$zip")
 grep -q "Huewick-$version-win64/huewick.exe" <<<"$listing" || fail "no huewick.exe in the zip"

@@ -11,6 +11,11 @@ new_prefix() {
     export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEARCH=win64
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     wineboot -i >"$scratch/wineboot.log" 2>&1 || fail "wineboot: $(tail -5 "$scratch/wineboot.log")"
+    # A program that crashes ends with its exception's code and Wine's
+    # backtrace on its standard error, instead of waiting on Wine's crash
+    # dialog for ever.
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 ||
+        fail "could not turn Wine's crash dialog off"
     windows_version 10
 }
 
@@ -67,21 +72,108 @@ start_wine_app() {
     sleep 0.5
 }
 
+# Runs a QtTest program built for Windows, its results into $2.log; passes
+# where the program's own result is a pass: its Windows exit code is 0 and
+# its result file is whole. The results go to a file, as Wine does not hand
+# a console program's output through to ours. The exit code is the one
+# Windows gives a waiting parent (cmd writes it to $2.status), not the Unix
+# status of Wine's process: once a process's last thread has ended,
+# wineserver gives its Unix side half a second to go and then sends SIGKILL
+# (process_sigkill in Wine's server/process.c), so on a busy machine a test
+# that passed can be killed on its way out. A process killed before it
+# ended has exit code 0 in Windows' eyes too, so the result file must be
+# whole: QtTest writes its totals and its last line as it finishes.
+run_windows_qtest() {
+    local test=$1 out=$2 status=0 code
+    rm -f "$out.log" "$out.status"
+    printf '@"%s" -o "%s,txt"\r\n@echo %%ERRORLEVEL%% >"%s"\r\n' "$(winepath -w "$test")" \
+        "$(winepath -w "$out.log")" "$(winepath -w "$out.status")" >"$out.bat"
+    wine cmd /c "$(winepath -w "$out.bat")" >"$out.out" 2>&1 || status=$?
+    [[ -s $out.log ]] || { cat "$out.out"; echo "FAIL: $(basename "$out") wrote no results (Wine's status $status)" >&2; return 1; }
+    grep -E -A3 "^(FAIL!|QFATAL)" "$out.log" | head -40 || true
+    grep "^Totals:" "$out.log" || true
+    code=$(tr -d '\r\n ' <"$out.status" 2>/dev/null || true)
+    if [[ -z $code ]]; then
+        echo "FAIL: $(basename "$out"): no exit code came back (Wine's status $status)" >&2
+        return 1
+    fi
+    if [[ $code != 0 ]]; then
+        echo "FAIL: $(basename "$out") exited with code $code (Wine's status $status)" >&2
+        return 1
+    fi
+    if ! grep -q '^Totals: .* 0 failed' "$out.log" || ! grep -q '^\*\*\*\*\*\*\*\*\* Finished testing of ' "$out.log"; then
+        echo "FAIL: $(basename "$out") exited with code 0 but its results end early (Wine's status $status): $(tail -n 2 "$out.log" | tr '\n' ' ')" >&2
+        return 1
+    fi
+    return 0
+}
+
 # Wine's own colour chooser (the English caption: the tests run in C.UTF-8).
 chooser_name='^Color$'
+
+# The system's chooser, driven by its own keys, since its layout follows the
+# machine's fonts: Alt+D opens its custom part, Alt+R goes to its red field
+# and Tab on to green and blue (Wine's blue field shares its mnemonic with
+# the basic colours), Alt+A adds the colour to the custom wells, Return
+# confirms and Escape cancels.
+open_chooser() {
+    click_at "$wid" "$button1_x" "$button1_y"
+    wait_for_chooser
+    sleep 0.3
+}
+chooser_keys() {
+    xdotool key --delay 100 "$@"
+    sleep 0.3
+}
+define_colour() {
+    chooser_keys alt+d alt+r
+    xdotool type --delay 50 "$1"
+    chooser_keys Tab
+    xdotool type --delay 50 "$2"
+    chooser_keys Tab
+    xdotool type --delay 50 "$3"
+    sleep 0.3
+}
+close_chooser() {
+    chooser_keys "$1"
+    wait_for_chooser_closed
+    sleep 0.3
+}
+# The picture of one of the window's controls, as a hash of its pixels.
+control_picture() {
+    local ax ay x y w h
+    read -r ax ay < <(window_origin "$wid")
+    read -r x y w h <<<"$(control_rect "$1")"
+    import -silent -window root -crop "${w}x${h}+$((ax + x))+$((ay + y))" -depth 8 rgb:- | sha256sum
+}
 
 # What a prefix holds: its registry and the given folders under it. Wine
 # stamps every key it saves with a time, each time a program opens a window
 # Wine's display driver re-registers the display adapter and monitor under
 # the device classes, and a restart lists the network cards anew; all that
 # is Wine's own bookkeeping and is left out (Wine 10 writes it under
-# ControlSet001, which CurrentControlSet links to).
+# ControlSet001, which CurrentControlSet links to). So are Wine's own
+# registrations of the host's fonts: Wine 8.0 adds a colour-bitmap font
+# (Noto Color Emoji) to its font keys at one process start and drops it at
+# the next. Only a value that names a font file the host has is left out,
+# and only in those keys, so a value the program writes still shows.
 prefix_state() {
     local f dir
     for f in "$WINEPREFIX"/*.reg; do
         echo "== $(basename "$f")"
-        awk '/^\[/ { skip = ($0 ~ /^\[System\\\\(Current)?ControlSet[0-9]*\\\\Control\\\\(Class|DeviceClasses)\\\\/ ||
-                                $0 ~ /^\[Software\\\\Microsoft\\\\Windows NT\\\\CurrentVersion\\\\NetworkCards/) }
+        awk 'function host_font(path) {
+                 gsub(/\\\\/, "/", path)
+                 return path !~ /\047/ && system("test -f \047" path "\047") == 0
+             }
+             /^\[/ { skip = ($0 ~ /^\[System\\\\(Current)?ControlSet[0-9]*\\\\Control\\\\(Class|DeviceClasses)\\\\/ ||
+                              $0 ~ /^\[Software\\\\Microsoft\\\\Windows NT\\\\CurrentVersion\\\\NetworkCards/)
+                     fonts = ($0 ~ /^\[Software\\\\(Microsoft\\\\Windows( NT)?\\\\CurrentVersion|Wine\\\\Fonts)\\\\(Fonts|External Fonts)\]( [0-9]+)?$/) }
+             fonts && match($0, /^"[^"]*"="Z:\\\\[^"]*"$/) {
+                 path = $0
+                 sub(/^"[^"]*"="Z:/, "", path)
+                 sub(/"$/, "", path)
+                 if (host_font(path)) next
+             }
              !skip && !/^#time=/ { sub(/\] [0-9]+$/, "]"); print }' "$f"
     done
     for dir in "$@"; do
@@ -91,40 +183,50 @@ prefix_state() {
 }
 
 # The licences a Windows package carries beside huewick.exe in folder $1:
-# Huewick's, Qt's with the notices of the third-party code its DLLs hold,
-# MinGW's runtime's, and the note of where each part's source is had.
+# Huewick's, Qt's with the notices of the third-party code linked in with
+# it, MinGW's runtime's, and the note of where each part's source is had.
 check_licences() {
     local dir=$1/licenses f
     cmp -s "$dir/Huewick-GPL-3.0-or-later.txt" "$(dirname "${BASH_SOURCE[0]}")/../../LICENSES/GPL-3.0-or-later.txt" ||
         fail "no Huewick licence text"
-    for f in Qt/LICENSES/LGPL-3.0-only.txt Qt/LICENSES/GPL-3.0-only.txt MinGW/gcc-mingw-w64-x86-64-posix-runtime.txt \
-             MinGW/mingw-w64-x86-64-dev.txt MinGW/GPL-3.0.txt SOURCES.txt; do
+    for f in Qt/LICENSES/LGPL-3.0-only.txt Qt/LICENSES/GPL-3.0-only.txt MinGW/g++-mingw-w64-x86-64-posix.txt \
+             MinGW/gcc-mingw-w64-x86-64-posix.txt MinGW/mingw-w64-x86-64-dev.txt MinGW/GPL-3.0.txt SOURCES.txt; do
         [[ -s $dir/$f ]] || fail "no licenses/$f"
     done
     for f in freetype harfbuzz-ng libpng libjpeg zlib pcre2 double-conversion md4c; do
         [[ -s $dir/Qt/src/3rdparty/$f/qt_attribution.json ]] || fail "no notice of Qt's $f"
     done
-    grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$dir/MinGW/gcc-mingw-w64-x86-64-posix-runtime.txt" ||
+    grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$dir/MinGW/g++-mingw-w64-x86-64-posix.txt" ||
         fail "no GCC runtime library exception"
     grep -q 'winpthreads' "$dir/MinGW/mingw-w64-x86-64-dev.txt" || fail "no winpthreads licence"
-    # The Qt source named is that of the Qt shipped: Debian's version of it
-    # begins with the version Qt6Core.dll carries.
-    local qt_source qt_dll
+    # The Qt source named is that of the Qt linked in: Debian's version of
+    # it begins with the version huewick.exe's Qt says it is.
+    local qt_source qt_linked
     qt_source=$(sed -n 's/^ *apt-get source qt6-base=\([^ ]*\)$/\1/p' "$dir/SOURCES.txt")
     [[ -n $qt_source ]] || fail "SOURCES.txt does not say where Qt's source is"
     grep -qx "    qt6-base_$qt_source.dsc" "$dir/SOURCES.txt" || fail "SOURCES.txt does not name the Qt source it comes with"
-    qt_dll=$(dll_version "$1/Qt6Core.dll")
-    [[ $qt_source == "$qt_dll"+* || $qt_source == "$qt_dll"-* ]] ||
-        fail "SOURCES.txt names Qt's source $qt_source, but Qt6Core.dll is Qt $qt_dll"
+    qt_linked=$(linked_qt_version "$1/huewick.exe") || fail "huewick.exe has no static Qt linked in"
+    [[ $qt_source == "$qt_linked"+* || $qt_source == "$qt_linked"-* ]] ||
+        fail "SOURCES.txt names Qt's source $qt_source, but huewick.exe holds Qt $qt_linked"
 }
 
-# The version a Windows DLL's version record gives, as Qt numbers itself (6.8.2).
-dll_version() {
+# The version of the Qt linked into a Windows program, as Qt numbers itself
+# (6.8.2), from the build string QtCore carries; fails where the program
+# holds no static Qt.
+linked_qt_version() {
+    LC_ALL=C grep -a -o -m 1 -E 'Qt [0-9]+\.[0-9]+\.[0-9]+ \(x86_64-[^ ]* static release build' "$1" |
+        head -n 1 | awk '{ print $2 }' | grep .
+}
+
+# The DLLs a Windows program imports, one a line, in lower case.
+imported_dlls() {
     /usr/bin/python3 - "$1" <<'PY'
 import sys, pefile
 pe = pefile.PE(sys.argv[1], fast_load=True)
-pe.parse_data_directories([pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_RESOURCE"]])
-info = pe.VS_FIXEDFILEINFO[0]
-print(f"{info.FileVersionMS >> 16}.{info.FileVersionMS & 0xFFFF}.{info.FileVersionLS >> 16}")
+pe.parse_data_directories([pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_IMPORT"],
+                           pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT"]])
+names = {e.dll.decode().lower() for e in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])}
+names |= {e.dll.decode().lower() for e in getattr(pe, "DIRECTORY_ENTRY_DELAY_IMPORT", [])}
+print("\n".join(sorted(names)))
 PY
 }

@@ -18,25 +18,19 @@ source "$here/../x11/lib.sh"
 source "$here/lib.sh"
 
 wine_session "$zip"
-# QtTest is the one library the tests need beyond the program's.
-qt_bin=$(sed -n 's|^Qt6_DIR:PATH=\(.*\)/lib/cmake/Qt6$|\1/bin|p' "$build/CMakeCache.txt")
-cp "$qt_bin/Qt6Test.dll" "$build"/tst_*.exe "$app_dir/"
+# Each test has Qt linked in, as the program has.
+cp "$build"/tst_*.exe "$app_dir/"
 
 failed=()
 run() {
-    local name=$1 test=$2 status=0
+    local name=$1 test=$2
     shift 2
     echo "== $name"
-    # The results go to a file: Wine does not hand a console program's
-    # output through to ours. A short storm: each run of the system's chooser
-    # takes Wine a second or more (several on a busy machine), and the Linux
-    # suite runs the long one. QtTest's limit per function is raised to match.
-    env HUEWICK_STORM_ACTIONS=60 QTEST_FUNCTION_TIMEOUT="${HUEWICK_WINE_FUNCTION_TIMEOUT:-1200000}" "$@" wine "$test" -o "Z:$scratch/$name.log,txt" \
-        >"$scratch/$name.out" 2>&1 || status=$?
-    [[ -s $scratch/$name.log ]] || { cat "$scratch/$name.out"; fail "$name wrote no results (status $status)"; }
-    grep -E -A3 "^(FAIL!|QFATAL)" "$scratch/$name.log" | head -40 || true
-    grep "^Totals:" "$scratch/$name.log" || true
-    [[ $status == 0 ]] || failed+=("$name")
+    # A short storm: each run of the system's chooser takes Wine a second or
+    # more (several on a busy machine), and the Linux suite runs the long
+    # one. QtTest's limit per function is raised to match.
+    (export HUEWICK_STORM_ACTIONS=60 QTEST_FUNCTION_TIMEOUT="${HUEWICK_WINE_FUNCTION_TIMEOUT:-1200000}" "$@"
+     run_windows_qtest "$test" "$scratch/$name") || failed+=("$name")
 }
 # Once on Windows 10, where Qt picks the Vista style, and once on Windows
 # 11, where it picks Windows 11's own.

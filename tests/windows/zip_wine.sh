@@ -56,34 +56,6 @@ expect_pixel "$wid" "$swatch_x" "$swatch_y" '#00FFFF'
 click_at "$wid" "$button2_x" "$button2_y"
 expect_clipboard '#00ffff'
 
-# The system's chooser, driven by its own keys, since its layout follows the
-# machine's fonts: Alt+D opens its custom part, Alt+R goes to its red field
-# and Tab on to green and blue (Wine's blue field shares its mnemonic with
-# the basic colours), Alt+A adds the colour to the custom wells, Return
-# confirms and Escape cancels.
-open_chooser() {
-    click_at "$wid" "$button1_x" "$button1_y"
-    wait_for_chooser
-    sleep 0.3
-}
-chooser_keys() {
-    xdotool key --delay 100 "$@"
-    sleep 0.3
-}
-define_colour() {
-    chooser_keys alt+d alt+r
-    xdotool type --delay 50 "$1"
-    chooser_keys Tab
-    xdotool type --delay 50 "$2"
-    chooser_keys Tab
-    xdotool type --delay 50 "$3"
-    sleep 0.3
-}
-close_chooser() {
-    chooser_keys "$1"
-    wait_for_chooser_closed
-    sleep 0.3
-}
 # Sets $pixels to how many of the chooser's pixels have the colour #RRGGBB.
 # In its basic form it shows the custom wells, and no current colour or
 # colour graph. It runs in this shell, not in a command substitution, so that
@@ -168,12 +140,6 @@ after=$(state)
 # Focus moving repaints both bars in one go, so once the bar gaining it has
 # changed, the bar losing it is drawn as it is without. The two styles draw
 # the chooser's button differently, so a -style Qt did not take shows.
-control_picture() {
-    local ax ay x y w h
-    read -r ax ay < <(window_origin "$wid")
-    read -r x y w h <<<"$(control_rect "$1")"
-    import -silent -window root -crop "${w}x${h}+$((ax + x))+$((ay + y))" -depth 8 rgb:- | sha256sum
-}
 expect_bar_changes() {
     local bar=$1 from=$2
     for _ in $(seq 100); do

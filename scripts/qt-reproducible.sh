@@ -5,7 +5,9 @@
 # Checks that Qt for Windows builds to the same bytes from the same source:
 # scripts/windows.sh builds it twice, each time from an empty folder of its
 # own in another place (HUEWICK_QT_CACHE), a while apart, under umask 002
-# the second time; then every DLL the builds installed is compared. Too slow
+# the second time; then every static library the builds installed (Qt's
+# modules and plugins, ar archives whose members carry no dates) is
+# compared. Too slow
 # for every CI run (two Qt builds; docs/performance.md gives a build's time);
 # docs/packaging.md gives its last result.
 #   scripts/qt-reproducible.sh [FOLDER]
@@ -33,20 +35,22 @@ build() {
 first=$(build first | tee /dev/stderr | tail -n 1)
 second=$( (umask 002 && build second/elsewhere) | tee /dev/stderr | tail -n 1)
 
-dlls() { (cd "$1/qt" && find . -name '*.dll' | LC_ALL=C sort); }
-[[ $(dlls "$first") == "$(dlls "$second")" ]] || { echo "qt-reproducible: the builds installed different DLLs" >&2; exit 1; }
+libraries() { (cd "$1/qt" && find . -name '*.a' | LC_ALL=C sort); }
+[[ $(libraries "$first") == "$(libraries "$second")" ]] ||
+    { echo "qt-reproducible: the builds installed different libraries" >&2; exit 1; }
 differ=0 count=0
-while read -r dll; do
+while read -r library; do
     count=$((count + 1))
-    cmp -s "$first/qt/$dll" "$second/qt/$dll" && continue
+    cmp -s "$first/qt/$library" "$second/qt/$library" && continue
     differ=$((differ + 1))
-    echo "qt-reproducible: $dll differs"
-    command -v diffoscope >/dev/null && { timeout 600 diffoscope --text - "$first/qt/$dll" "$second/qt/$dll" | head -n 40 || true; }
-done < <(dlls "$first")
+    echo "qt-reproducible: $library differs"
+    command -v diffoscope >/dev/null &&
+        { timeout 600 diffoscope --text - "$first/qt/$library" "$second/qt/$library" | head -n 40 || true; }
+done < <(libraries "$first")
 if (( differ )); then
-    echo "qt-reproducible: $differ of $count DLLs differ; both builds are kept in $work" >&2
+    echo "qt-reproducible: $differ of $count libraries differ; both builds are kept in $work" >&2
     exit 1
 fi
-echo "qt-reproducible: the $count DLLs of both builds are the same, byte for byte:"
-(cd "$first/qt" && dlls "$first" | xargs sha256sum)
+echo "qt-reproducible: the $count libraries of both builds are the same, byte for byte:"
+(cd "$first/qt" && libraries "$first" | xargs sha256sum)
 rm -rf "$work"

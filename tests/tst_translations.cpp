@@ -30,6 +30,20 @@ class TestTranslations : public QObject
     }
 
 private slots:
+    // Qt's own texts in Japanese, as the program ships them: from the
+    // system's catalogues on Linux, from inside the program on Windows.
+    void japanese()
+    {
+        useLocale(QStringLiteral("ja_JP"));
+        QVERIFY2(m_translator, "Qt's Japanese translation is installed");
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+        const QString copy = QCoreApplication::translate("QLineEdit", "&Copy");
+        QVERIFY2(copy.contains(QStringLiteral("コピー")), qPrintable(copy));
+    }
+
+#ifndef Q_OS_WIN
+    // Windows runs the system's chooser, and the program carries only
+    // Japanese there.
     void locale_data()
     {
         QTest::addColumn<QString>("locale");
@@ -96,6 +110,7 @@ private slots:
             QVERIFY2(texts.contains(cancel), qPrintable(texts.join(u", ")));
         f.close();
     }
+#endif
 };
 
 QTEST_MAIN(TestTranslations)

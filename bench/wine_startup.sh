@@ -3,11 +3,17 @@
 # SPDX-FileCopyrightText: 2026 The Huewick developers
 #
 # huewick.exe's start-up under Wine, from each zip given: the time from the
-# start of the program to its window's showing, over several runs in one
-# warmed prefix per zip, and the median. Zips are measured in turn, so that
-# a before and an after share the machine's state. ZIP:PROGRAM times another
-# program of the zip (its window found by Qt's default caption, the
-# program's name), as bench/wine_qt.sh does for the empty window.
+# start of the program to its window's showing, and the program's resident
+# memory then, over several runs in one warmed prefix per zip, and the
+# medians. Zips are measured in turn, so that a before and an after share
+# the machine's state. ZIP:PROGRAM times another program of the zip (its
+# window found by its caption, the program's name), as bench/wine_qt.sh
+# does for the floors.
+# Wine offers a Windows program every font the host's fontconfig knows, and
+# Qt's Windows font database reads them all as it starts: with a desktop's
+# fonts installed that is thousands of faces, where Windows has a few
+# hundred. So the fonts are fixed: the two the program is set in (IPA
+# Gothic, Comic Neue) and DejaVu, besides Wine's own.
 #   bench/wine_startup.sh [runs] <Huewick-*-win64.zip[:program.exe]>...
 set -euo pipefail
 runs=9
@@ -15,6 +21,19 @@ runs=9
 source "$(dirname "$0")/../tests/x11/lib.sh"
 source "$(dirname "$0")/../tests/windows/lib.sh"
 start_x
+cat >"$scratch/fonts.conf" <<CONF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>/usr/share/fonts/opentype/ipafont-gothic</dir>
+  <dir>/usr/share/fonts/opentype/comic-neue</dir>
+  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <cachedir>$scratch/fontconfig</cachedir>
+</fontconfig>
+CONF
+export FONTCONFIG_FILE=$scratch/fonts.conf
+echo "fonts: $(fc-list | wc -l) faces of the families $(fc-list : family | LC_ALL=C sort -u | paste -s -d ';')"
+median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
 for entry in "$@"; do
     zip=${entry%%:*} program=huewick.exe
     [[ $entry == *:* ]] && program=${entry#*:}
@@ -23,17 +42,21 @@ for entry in "$@"; do
       unpack "$zip"
       # One run first: the prefix's first start of any program is slower.
       start_app wine "$app_dir/$program"; wmctrl -i -c "$wid"; expect_exit 0
-      times=()
+      times=() memory=()
       for _ in $(seq "$runs"); do
           started=$(date +%s%N)
           start_app wine "$app_dir/$program"
           times+=($(( ($(date +%s%N) - started) / 1000000 )))
+          # The window's process, as Wine names it to the X server.
+          pid=$(xdotool getwindowpid "$wid")
+          memory+=($(awk '/^VmRSS:/ { print int($2 / 1024) }' "/proc/$pid/status"))
           wmctrl -i -c "$wid"
           expect_exit 0
       done
-      sorted=$(printf '%s\n' "${times[@]}" | sort -n)
-      median=$(sed -n "$(( (runs + 1) / 2 ))p" <<<"$sorted")
-      echo "$zip ($program): $(stat -c %s "$zip") bytes; start-up median ${median} ms over $runs runs" \
-           "(each: ${times[*]})"
+      files=$(find "$app_dir" -type f \( -iname '*.exe' -o -iname '*.dll' \) | wc -l)
+      echo "$zip ($program): zip $(stat -c %s "$zip") bytes; $files programs and libraries," \
+           "$(du -sb --exclude=licenses "$app_dir" | cut -f1) bytes unpacked without the licences;" \
+           "start-up median $(median "${times[@]}") ms, memory median $(median "${memory[@]}") MB" \
+           "over $runs runs (each: ${times[*]} ms; ${memory[*]} MB)"
       wineserver -k 2>/dev/null || true )
 done

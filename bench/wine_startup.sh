@@ -12,8 +12,9 @@
 # Wine offers a Windows program every font the host's fontconfig knows, and
 # Qt's Windows font database reads them all as it starts: with a desktop's
 # fonts installed that is thousands of faces, where Windows has a few
-# hundred. So the fonts are fixed: the two the program is set in (IPA
-# Gothic, Comic Neue) and DejaVu, besides Wine's own.
+# hundred. So the fonts are fixed: the files of the packages of the two the
+# program is set in (IPA Gothic, Comic Neue) and of fonts-dejavu-core,
+# besides Wine's own.
 #   bench/wine_startup.sh [runs] <Huewick-*-win64.zip[:program.exe]>...
 set -euo pipefail
 runs=9
@@ -21,13 +22,14 @@ runs=9
 source "$(dirname "$0")/../tests/x11/lib.sh"
 source "$(dirname "$0")/../tests/windows/lib.sh"
 start_x
+mkdir -p "$scratch/fonts"
+dpkg-query -L fonts-ipafont-gothic fonts-comic-neue fonts-dejavu-core | grep -E '\.(ttf|otf)$' |
+    while read -r font; do ln -s "$font" "$scratch/fonts/"; done
 cat >"$scratch/fonts.conf" <<CONF
 <?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
-  <dir>/usr/share/fonts/opentype/ipafont-gothic</dir>
-  <dir>/usr/share/fonts/opentype/comic-neue</dir>
-  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <dir>$scratch/fonts</dir>
   <cachedir>$scratch/fontconfig</cachedir>
 </fontconfig>
 CONF

@@ -93,6 +93,11 @@ qt_features=(
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF
     -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
     -DFEATURE_testlib=ON -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF
+    # Relocatable, as a shared build is by default: a static build would
+    # otherwise write its install prefix, a folder of the cache, into
+    # QtCore and so into the program, which then differed with the
+    # builder's home; a relocatable Qt takes the program's folder.
+    -DFEATURE_relocatable=ON
     # Windows draws text with its own font engines: no FreeType, and so no
     # offscreen platform; no JPEG or GIF plugins. Direct2D stays: Qt (6.4
     # and 6.8 alike) builds its DirectWrite font database only with it.

@@ -53,6 +53,7 @@ unpack() {
     local zip=$1
     app_dir=$WINEPREFIX/drive_c/Huewick
     mkdir -p "$app_dir"
+    rm -rf "$scratch/unzipped"
     python3 -m zipfile -e "$zip" "$scratch/unzipped" || fail "unzip"
     local top
     top=$(find "$scratch/unzipped" -mindepth 1 -maxdepth 1)

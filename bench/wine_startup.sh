@@ -40,6 +40,8 @@ for entry in "$@"; do
     zip=${entry%%:*} program=huewick.exe
     [[ $entry == *:* ]] && program=${entry#*:}
     ( [[ $program == huewick.exe ]] || app_window=(--name "^${program%.exe}\$")
+      # A prefix of its own, with nothing of the zip before it.
+      rm -rf "$scratch/prefix"
       new_prefix
       unpack "$zip"
       # One run first: the prefix's first start of any program is slower.
@@ -56,6 +58,7 @@ for entry in "$@"; do
           expect_exit 0
       done
       files=$(find "$app_dir" -type f \( -iname '*.exe' -o -iname '*.dll' \) | wc -l)
+      [[ $program == huewick.exe ]] || files="$files, $(stat -c %s "$app_dir/$program") bytes of $program"
       echo "$zip ($program): zip $(stat -c %s "$zip") bytes; $files programs and libraries," \
            "$(du -sb --exclude=licenses "$app_dir" | cut -f1) bytes unpacked without the licences;" \
            "start-up median $(median "${times[@]}") ms, memory median $(median "${memory[@]}") MB" \

@@ -48,8 +48,16 @@ for entry in "$@"; do
       start_app wine "$app_dir/$program"; wmctrl -i -c "$wid"; expect_exit 0
       times=() memory=()
       for _ in $(seq "$runs"); do
+          # The tests' start_app looks for the window every 50 ms; this
+          # looks as fast as xdotool answers.
           started=$(date +%s%N)
-          start_app wine "$app_dir/$program"
+          wine "$app_dir/$program" >"$scratch/app.log" 2>&1 &
+          app_pid=$! wid=
+          until [[ -n $wid ]]; do
+              kill -0 "$app_pid" 2>/dev/null || fail "the program exited early: $(cat "$scratch/app.log")"
+              (( $(date +%s%N) - started < 30000000000 )) || fail "no window appeared"
+              wid=$(xdotool search --onlyvisible "${app_window[@]}" 2>/dev/null | head -n 1 || true)
+          done
           times+=($(( ($(date +%s%N) - started) / 1000000 )))
           # The window's process, as Wine names it to the X server.
           pid=$(xdotool getwindowpid "$wid")

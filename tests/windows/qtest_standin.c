@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Huewick developers
 //
-// A stand-in for a QtTest program built for Windows, for runner_wine.sh: it
+// A stand-in for a QtTest program built for Windows, for helpers_wine.sh: it
 // writes a QtTest text result file (-o FILE,txt) and ends as
 // HUEWICK_STANDIN says: "pass", "fail" (one function failed), "crash"
 // (after a whole result), "abort" (midway, as QtTest's watchdog ends a hung

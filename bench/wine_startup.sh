@@ -66,7 +66,6 @@ for entry in "$@"; do
           expect_exit 0
       done
       files=$(find "$app_dir" -type f \( -iname '*.exe' -o -iname '*.dll' \) | wc -l)
-      [[ $program == huewick.exe ]] || files="$files, $(stat -c %s "$app_dir/$program") bytes of $program"
       echo "$zip ($program): zip $(stat -c %s "$zip") bytes; $files programs and libraries," \
            "$(du -sb --exclude=licenses "$app_dir" | cut -f1) bytes unpacked without the licences;" \
            "start-up median $(median "${times[@]}") ms, memory median $(median "${memory[@]}") MB" \

@@ -90,20 +90,20 @@ run_windows_qtest() {
     printf '@"%s" -o "%s,txt"\r\n@echo %%ERRORLEVEL%% >"%s"\r\n' "$(winepath -w "$test")" \
         "$(winepath -w "$out.log")" "$(winepath -w "$out.status")" >"$out.bat"
     wine cmd /c "$(winepath -w "$out.bat")" >"$out.out" 2>&1 || status=$?
-    [[ -s $out.log ]] || { cat "$out.out"; echo "FAIL: $(basename "$out") wrote no results (Wine's status $status)" >&2; return 1; }
+    [[ -s $out.log ]] || { cat "$out.out"; echo "FAIL: $(basename "$out") wrote no results (cmd's status under Wine: $status)" >&2; return 1; }
     grep -E -A3 "^(FAIL!|QFATAL)" "$out.log" | head -40 || true
     grep "^Totals:" "$out.log" || true
     code=$(tr -d '\r\n ' <"$out.status" 2>/dev/null || true)
     if [[ -z $code ]]; then
-        echo "FAIL: $(basename "$out"): no exit code came back (Wine's status $status)" >&2
+        echo "FAIL: $(basename "$out"): no exit code came back (cmd's status under Wine: $status)" >&2
         return 1
     fi
     if [[ $code != 0 ]]; then
-        echo "FAIL: $(basename "$out") exited with code $code (Wine's status $status)" >&2
+        echo "FAIL: $(basename "$out") exited with code $code (cmd's status under Wine: $status)" >&2
         return 1
     fi
     if ! grep -q '^Totals: .* 0 failed' "$out.log" || ! grep -q '^\*\*\*\*\*\*\*\*\* Finished testing of ' "$out.log"; then
-        echo "FAIL: $(basename "$out") exited with code 0 but its results end early (Wine's status $status): $(tail -n 2 "$out.log" | tr '\n' ' ')" >&2
+        echo "FAIL: $(basename "$out") exited with code 0 but its results end early (cmd's status under Wine: $status): $(tail -n 2 "$out.log" | tr '\n' ' ')" >&2
         return 1
     fi
     return 0
@@ -169,7 +169,7 @@ prefix_state() {
              /^\[/ { skip = ($0 ~ /^\[System\\\\(Current)?ControlSet[0-9]*\\\\Control\\\\(Class|DeviceClasses)\\\\/ ||
                               $0 ~ /^\[Software\\\\Microsoft\\\\Windows NT\\\\CurrentVersion\\\\NetworkCards/)
                      fonts = ($0 ~ /^\[Software\\\\(Microsoft\\\\Windows( NT)?\\\\CurrentVersion|Wine\\\\Fonts)\\\\(Fonts|External Fonts)\]( [0-9]+)?$/) }
-             fonts && match($0, /^"[^"]*"="Z:\\\\[^"]*"$/) {
+             fonts && /^"[^"]*"="Z:\\\\[^"]*"$/ {
                  path = $0
                  sub(/^"[^"]*"="Z:/, "", path)
                  sub(/"$/, "", path)

@@ -30,7 +30,6 @@ cp "$scratch/huewick.exe" "$app_dir/"
 for dll in Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll qwindows.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
     [[ -z $(find "$WINEPREFIX/drive_c" -iname "$dll" -print -quit) ]] || fail "the prefix has a $dll"
 done
-unset WINEPATH
 
 state() { prefix_state drive_c/users drive_c/windows/Fonts; }
 before=$(state)

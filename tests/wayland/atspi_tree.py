@@ -4,21 +4,29 @@
 # The program's accessibility tree as a screen reader reads it, for the
 # desktop tests' Python (sway_pick.sh, kde_pick.sh): the program's
 # application on the AT-SPI bus, the nodes below a node, and a wait for what
-# a function finds, failing with what it waited for.
+# a function finds, failing with what it waited for; a read that fails as
+# the tree changes under it is a try that found nothing.
 import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 
 def wait(what, find, seconds=15):
     end = time.monotonic() + seconds
+    error = None
     while time.monotonic() < end:
-        found = find()
+        try:
+            found = find()
+        except GLib.GError as e:
+            # A node went away while the tree was read, as it does while a
+            # window closes: that try found nothing, the next reads anew.
+            found, error = None, e
         if found:
             return found
         time.sleep(0.1)
-    sys.exit(f"no {what} within {seconds} s")
+    sys.exit(f"no {what} within {seconds} s" + (f"; the last read failed: {error}" if error else ""))
 
 
 def below(node):

@@ -7,6 +7,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -22,6 +23,11 @@ const QString Service = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString Path = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString Screenshot = QStringLiteral("org.freedesktop.portal.Screenshot");
 const QString Request = QStringLiteral("org.freedesktop.portal.Request");
+// Only a Response of exactly this signature is delivered. Without it QtDBus
+// delivers any whose arguments begin with a code and a dictionary, and Qt
+// 6.4 crashes turning a dictionary of other values than variants (a{ss})
+// into the slot's QVariantMap.
+const QString ResponseSignature = QStringLiteral("ua{sv}");
 
 // A method call the portal answers at once: anything slower is a portal
 // that does not answer.
@@ -46,12 +52,73 @@ std::optional<QColor> colourOf(const QVariant &value)
                   int(std::lround(rgb[2] * 255)));
 }
 
+// Counted for the whole run, not per picker: a request's path is the caller's
+// and the token's, and an abandoned pick's late answer must never be taken
+// for a later pick's.
+unsigned picksThisRun = 0;
+
+// Closes sent and not yet answered, and the bus they went out on.
+int closesUnanswered = 0;
+QString closingBus;
+
+// Run as the application object goes, once every window and chooser is gone.
+// Messages on a connection go out in order, so once the bus itself has
+// answered a later call, every Close has reached the bus.
+void flushCloses()
+{
+    if (closesUnanswered > 0)
+        QDBusConnection(closingBus)
+            .call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                 QStringLiteral("/org/freedesktop/DBus"),
+                                                 QStringLiteral("org.freedesktop.DBus"),
+                                                 QStringLiteral("GetId")),
+                  QDBus::Block, CallTimeout);
+}
+
+// Sent without waiting for the portal: one that never answers Close would
+// freeze the window. It must still leave before the program does, since
+// GNOME's portal 43.1 crashed when a caller left the bus with a pick open.
+void sendClose(QDBusConnection bus, const QString &request)
+{
+    static const bool flushAtExit = [] {
+        qAddPostRoutine(flushCloses);
+        return true;
+    }();
+    Q_UNUSED(flushAtExit);
+    ++closesUnanswered;
+    closingBus = bus.name();
+    auto *watcher = new QDBusPendingCallWatcher(
+        bus.asyncCall(
+            QDBusMessage::createMethodCall(Service, request, Request, QStringLiteral("Close")),
+            CallTimeout),
+        QCoreApplication::instance());
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [](QDBusPendingCallWatcher *w) {
+        --closesUnanswered;
+        w->deleteLater();
+        if (w->isError())
+            qCWarning(lcPortal, "the desktop did not close its pick: %s",
+                      qPrintable(w->error().message()));
+    });
+}
+
 } // namespace
 
 PortalPicker::PortalPicker(const QDBusConnection &bus, QObject *parent,
                            std::chrono::milliseconds patience)
     : QObject(parent), m_bus(bus)
 {
+    // A portal that exits or drops its name mid-pick never answers.
+    auto *owner =
+        new QDBusServiceWatcher(Service, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(owner, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString &, const QString &oldOwner, const QString &) {
+                // Only an owner going matters: the first call starts a
+                // portal that is started on demand.
+                if (!picking() || oldOwner.isEmpty())
+                    return;
+                qCWarning(lcPortal, "the desktop's portal left the bus mid-pick; pick ended");
+                finish({}, Ending::DesktopFailed);
+            });
     m_patience.setSingleShot(true);
     m_patience.setInterval(patience);
     connect(&m_patience, &QTimer::timeout, this, [this] {
@@ -93,7 +160,7 @@ void PortalPicker::pick(const QString &parentWindow)
 {
     if (picking())
         return;
-    m_token = QStringLiteral("huewick%1").arg(++m_picks);
+    m_token = QStringLiteral("huewick%1").arg(++picksThisRun);
     // The portal names the request after the caller and its token; follow it
     // before asking, so that an answer sent at once is not missed.
     QString sender = m_bus.baseService().mid(1);
@@ -145,7 +212,7 @@ void PortalPicker::follow(const QString &path)
 {
     unfollow();
     m_request = path;
-    m_bus.connect(Service, m_request, Request, QStringLiteral("Response"), this,
+    m_bus.connect(Service, m_request, Request, QStringLiteral("Response"), ResponseSignature, this,
                   SLOT(onResponse(uint, QVariantMap)));
 }
 
@@ -153,18 +220,15 @@ void PortalPicker::unfollow()
 {
     if (m_request.isEmpty())
         return;
-    m_bus.disconnect(Service, m_request, Request, QStringLiteral("Response"), this,
-                     SLOT(onResponse(uint, QVariantMap)));
+    m_bus.disconnect(Service, m_request, Request, QStringLiteral("Response"), ResponseSignature,
+                     this, SLOT(onResponse(uint, QVariantMap)));
     m_request.clear();
 }
 
 void PortalPicker::closeRequest()
 {
-    if (m_request.isEmpty())
-        return;
-    // Sent and waited for, so that it leaves before the program can go.
-    m_bus.call(QDBusMessage::createMethodCall(Service, m_request, Request, QStringLiteral("Close")),
-               QDBus::Block, 1000);
+    if (!m_request.isEmpty())
+        sendClose(m_bus, m_request);
 }
 
 void PortalPicker::finish(const QColor &colour, Ending why)

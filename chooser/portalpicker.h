@@ -27,7 +27,7 @@ public:
     // Why a pick ended without a colour.
     enum class Ending {
         Cancelled,     // by the user, in the desktop's picker
-        DesktopFailed, // the desktop refused or could not pick
+        DesktopFailed, // the desktop refused or could not pick, or its portal left
         Malformed,     // the desktop's answer held no colour
         Unanswered,    // no answer within the patience
     };
@@ -74,5 +74,4 @@ private:
     QString m_token;
     QString m_request;
     QDBusPendingCallWatcher *m_call = nullptr;
-    unsigned m_picks = 0;
 };

@@ -35,13 +35,25 @@ public:
     bool refuse = false;   // PickColor answers with an error
     bool silent = false;   // no Response ever comes
     bool respondFirst = false;
-    bool ownPath = false; // the request's path is the portal's choice, as before 0.9
+    bool ownPath = false;    // the request's path is the portal's choice, as before 0.9
+    bool closeFails = false; // Close answers with an error
     uint response = 0;
     QVariantMap results;
+    // Sent on the request's path before the answer, and after it.
+    QList<QVariantList> before, after;
 
     int asked = 0;
     QStringList parents;
+    QStringList requests;
     QStringList closed;
+
+    static QDBusMessage responseOn(const QString &request, const QVariantList &arguments)
+    {
+        auto signal = QDBusMessage::createSignal(
+            request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+        signal.setArguments(arguments);
+        return signal;
+    }
 
     QString introspect(const QString &) const override { return {}; }
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &bus) override
@@ -68,20 +80,29 @@ public:
                         : QStringLiteral("%1/request/%2/%3")
                               .arg(Desktop, sender,
                                    options.value(QStringLiteral("handle_token")).toString());
-            auto answer = QDBusMessage::createSignal(
-                request, QStringLiteral("org.freedesktop.portal.Request"),
-                QStringLiteral("Response"));
-            answer << response << results;
+            requests << request;
+            QList<QDBusMessage> answers;
+            for (const QVariantList &arguments : std::as_const(before))
+                answers << responseOn(request, arguments);
+            answers << responseOn(request, {response, results});
+            for (const QVariantList &arguments : std::as_const(after))
+                answers << responseOn(request, arguments);
+            const auto send = [bus, answers] {
+                for (const QDBusMessage &answer : answers)
+                    bus.send(answer);
+            };
             if (!silent && respondFirst)
-                bus.send(answer);
+                send();
             bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
             // A portal that names the request itself answers once the caller
             // has had the name, as any portal answers after the user's click.
             if (!silent && !respondFirst)
-                QTimer::singleShot(ownPath ? 200 : 0, [bus, answer] { bus.send(answer); });
+                QTimer::singleShot(ownPath ? 200 : 0, send);
         } else if (message.member() == QLatin1String("Close")) {
             closed << message.path();
-            bus.send(message.createReply());
+            bus.send(closeFails ? message.createErrorReply(QDBusError::Failed,
+                                                           QStringLiteral("not closing"))
+                                : message.createReply());
         } else {
             return false;
         }
@@ -103,6 +124,43 @@ QVariant rgb(double r, double g, double b)
 {
     return structure(r, g, b);
 }
+
+// A D-Bus dictionary of strings to values of type V.
+template <typename V> QVariant dictionary(const QString &key, const V &value)
+{
+    QDBusArgument argument;
+    argument.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<V>());
+    argument.beginMapEntry();
+    argument << key << value;
+    argument.endMapEntry();
+    argument.endMap();
+    return QVariant::fromValue(argument);
+}
+
+// Sees the warnings that match, and hands every message on to QtTest.
+class WarningWatch
+{
+public:
+    explicit WarningWatch(const QString &pattern)
+    {
+        s_pattern = QRegularExpression(pattern);
+        s_seen = false;
+        s_previous = qInstallMessageHandler(handle);
+    }
+    ~WarningWatch() { qInstallMessageHandler(s_previous); }
+    bool seen() const { return s_seen; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtWarningMsg && s_pattern.match(text).hasMatch())
+            s_seen = true;
+        s_previous(type, context, text);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QRegularExpression s_pattern;
+    static inline bool s_seen = false;
+};
 
 } // namespace
 
@@ -200,6 +258,8 @@ private slots:
     void altPStartsThePick();
     void unansweredPickEnds();
     void cancelledChooserClosesPick();
+    void lateAnswerToAnAbandonedPick();
+    void portalLeavingEndsThePick();
 };
 
 void TestScreenPick::offered_data()
@@ -308,36 +368,68 @@ void TestScreenPick::picks_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("warning");
     QTest::addColumn<bool>("offeredAfter");
+    QTest::addColumn<QVariantList>("before"); // Responses sent before the answer
+    QTest::addColumn<QVariantList>("after");
 
     const QString kept = QStringLiteral("#336699");
     const double nan = std::numeric_limits<double>::quiet_NaN();
     // GNOME Shell's answer for #12ab34.
     const QVariant green = rgb(0.0706, 0.6706, 0.2039);
-    QTest::newRow("a colour") << 0u << green << QString() << "#12ab34" << QString() << true;
-    QTest::newRow("black") << 0u << rgb(0, 0, 0) << QString() << "#000000" << QString() << true;
-    QTest::newRow("white") << 0u << rgb(1, 1, 1) << QString() << "#ffffff" << QString() << true;
-    QTest::newRow("answered before the call returns") << 0u << green << "respondFirst"
-                                                      << "#12ab34" << QString() << true;
-    QTest::newRow("a request path of the portal's own") << 0u << green << "ownPath"
-                                                        << "#12ab34" << QString() << true;
-    QTest::newRow("cancelled by the user") << 1u << green << QString() << kept << QString() << true;
+    QTest::newRow("a colour") << 0u << green << QString() << "#12ab34" << QString() << true
+                              << QVariantList() << QVariantList();
+    QTest::newRow("black") << 0u << rgb(0, 0, 0) << QString() << "#000000" << QString() << true
+                           << QVariantList() << QVariantList();
+    QTest::newRow("white") << 0u << rgb(1, 1, 1) << QString() << "#ffffff" << QString() << true
+                           << QVariantList() << QVariantList();
+    QTest::newRow("answered before the call returns")
+        << 0u << green << "respondFirst"
+        << "#12ab34" << QString() << true << QVariantList() << QVariantList();
+    QTest::newRow("a request path of the portal's own")
+        << 0u << green << "ownPath"
+        << "#12ab34" << QString() << true << QVariantList() << QVariantList();
+    QTest::newRow("cancelled by the user") << 1u << green << QString() << kept << QString() << true
+                                           << QVariantList() << QVariantList();
     QTest::newRow("the desktop failed")
-        << 2u << green << QString() << kept << "could not pick a colour \\(response 2\\)" << false;
+        << 2u << green << QString() << kept << "could not pick a colour \\(response 2\\)" << false
+        << QVariantList() << QVariantList();
     QTest::newRow("the call refused")
-        << 0u << green << "refuse" << kept << "refused to pick a colour" << false;
-    QTest::newRow("no colour") << 0u << QVariant() << QString() << kept << "held no colour" << true;
-    QTest::newRow("colour as text") << 0u << QVariant(QStringLiteral("#12ab34")) << QString()
-                                    << kept << "held no colour" << true;
+        << 0u << green << "refuse" << kept << "refused to pick a colour" << false << QVariantList()
+        << QVariantList();
+    QTest::newRow("no colour") << 0u << QVariant() << QString() << kept << "held no colour" << true
+                               << QVariantList() << QVariantList();
+    QTest::newRow("colour as text")
+        << 0u << QVariant(QStringLiteral("#12ab34")) << QString() << kept << "held no colour"
+        << true << QVariantList() << QVariantList();
     QTest::newRow("colour as integers")
-        << 0u << structure(18, 171, 52) << QString() << kept << "held no colour" << true;
+        << 0u << structure(18, 171, 52) << QString() << kept << "held no colour" << true
+        << QVariantList() << QVariantList();
     QTest::newRow("two channels") << 0u << structure(0.5, 0.5) << QString() << kept
-                                  << "held no colour" << true;
+                                  << "held no colour" << true << QVariantList() << QVariantList();
     QTest::newRow("above 1") << 0u << rgb(1.5, 0, 0) << QString() << kept << "held no colour"
-                             << true;
+                             << true << QVariantList() << QVariantList();
     QTest::newRow("below 0") << 0u << rgb(0, -0.01, 0) << QString() << kept << "held no colour"
-                             << true;
+                             << true << QVariantList() << QVariantList();
     QTest::newRow("not a number") << 0u << rgb(0, 0, nan) << QString() << kept << "held no colour"
-                                  << true;
+                                  << true << QVariantList() << QVariantList();
+
+    // Responses of other signatures are ignored, as if another had sent them:
+    // the pick goes on to the sound answer.
+    const QVariant red = rgb(1, 0, 0);
+    const auto first = [&](const char *name, const QVariantList &response) {
+        QTest::newRow(name) << 0u << green << QString() << "#12ab34" << QString() << true
+                            << QVariantList{QVariant(response)} << QVariantList();
+    };
+    first("first a Response of a{ss}",
+          {0u, dictionary(QStringLiteral("color"), QStringLiteral("#ff0000"))});
+    first("first a Response of a{sd}", {0u, dictionary(QStringLiteral("color"), 1.0)});
+    first("first a Response of a{sv} and more",
+          {0u, QVariantMap{{QStringLiteral("color"), red}}, QStringLiteral("more")});
+    first("first a Response of a code alone", {0u});
+    first("first a Response with a signed code", {0, QVariantMap{{QStringLiteral("color"), red}}});
+    first("first a Response of a{sv} alone", {QVariantMap{{QStringLiteral("color"), red}}});
+    QTest::newRow("a second Response")
+        << 0u << green << QString() << "#12ab34" << QString() << true << QVariantList()
+        << QVariantList{QVariant(QVariantList{0u, QVariantMap{{QStringLiteral("color"), red}}})};
 }
 
 // A pick ends with the colour the desktop gave, in every field, or with the
@@ -350,6 +442,12 @@ void TestScreenPick::picks()
     QFETCH(QString, code);
     QFETCH(QString, warning);
     QFETCH(bool, offeredAfter);
+    QFETCH(QVariantList, before);
+    QFETCH(QVariantList, after);
+    for (const QVariant &arguments : std::as_const(before))
+        portal->before << arguments.toList();
+    for (const QVariant &arguments : std::as_const(after))
+        portal->after << arguments.toList();
     portal->response = response;
     if (colour.isValid())
         portal->results.insert(QStringLiteral("color"), colour);
@@ -436,7 +534,6 @@ void TestScreenPick::unansweredPickEnds()
     QCOMPARE(picked.count(), 0);
     QVERIFY(!picker.picking());
     QCOMPARE(portal->parents, QStringList{QStringLiteral("x11:2a")});
-    // The stand-in answers on this thread, after the picker's wait for it.
     QTRY_COMPARE(portal->closed.size(), 1);
     QVERIFY(portal->closed.first().startsWith(Desktop + QStringLiteral("/request/")));
     // A second pick can start, and is answered.
@@ -449,10 +546,16 @@ void TestScreenPick::unansweredPickEnds()
 
 // Cancel while the desktop's picker is up: the chooser closes, and the
 // portal is told to close the pick rather than left with an answer nobody
-// waits for.
+// waits for. The window does not wait for the portal's reply: the stand-in
+// answers on this thread, so its refusal is heard only where the thread went
+// back to its events.
 void TestScreenPick::cancelledChooserClosesPick()
 {
     portal->silent = true;
+    portal->closeFails = true;
+    const QString refused = QStringLiteral("did not close its pick: not closing");
+    const WarningWatch warning(refused);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(refused));
     QVERIFY(open());
     bool picking = false;
     const auto watch = whenChooserRuns([&](OpenChooser &d) {
@@ -468,6 +571,75 @@ void TestScreenPick::cancelledChooserClosesPick()
     QVERIFY(picking);
     QVERIFY(!QApplication::activeModalWidget());
     QTRY_COMPARE(portal->closed.size(), 1);
+    QTRY_VERIFY2(warning.seen(), "the refusal of Close was never heard: the window waited for it");
+}
+
+// Every pick of the run has a request path of its own. A portal that ignores
+// Close and answers an abandoned pick late, while the next chooser picks,
+// gives that pick nothing: the chooser takes only its own pick's answer.
+void TestScreenPick::lateAnswerToAnAbandonedPick()
+{
+    portal->silent = true;
+    QVERIFY(open());
+    const auto pickIn = [&](OpenChooser &d) {
+        QPushButton *button = pickButton(d.dialog);
+        if (!button || !QTest::qWaitFor([&] { return button->isVisible(); }, 5000))
+            return false;
+        const qsizetype before = portal->requests.size();
+        QTest::mouseClick(button, Qt::LeftButton);
+        return QTest::qWaitFor([&] { return portal->requests.size() > before; }, 5000);
+    };
+    bool firstAsked = false;
+    {
+        const auto watch = whenChooserRuns([&](OpenChooser &d) {
+            firstAsked = pickIn(d);
+            d.reject();
+        });
+        QTest::mouseClick(f.ui().Button1, Qt::LeftButton);
+    }
+    QVERIFY(firstAsked);
+    const QString abandoned = portal->requests.first();
+
+    bool secondAsked = false, ended = false;
+    const auto watch = whenChooserRuns([&](OpenChooser &d) {
+        d.setCurrent(QColor(0x33, 0x66, 0x99));
+        secondAsked = pickIn(d);
+        if (secondAsked) {
+            QDBusConnection bus = portalBus();
+            bus.send(StandInPortal::responseOn(
+                abandoned, {0u, QVariantMap{{QStringLiteral("color"), rgb(1, 0, 0)}}}));
+            bus.send(StandInPortal::responseOn(
+                portal->requests.last(),
+                {0u, QVariantMap{{QStringLiteral("color"), rgb(0, 0, 1)}}}));
+            ended = QTest::qWaitFor([&] { return pickButton(d.dialog)->isEnabled(); }, 5000);
+        }
+        d.accept();
+    });
+    QTest::mouseClick(f.ui().Button1, Qt::LeftButton);
+    QVERIFY(secondAsked);
+    QCOMPARE(portal->requests.size(), 2);
+    QVERIFY2(portal->requests.last() != abandoned, qPrintable(abandoned));
+    QVERIFY(ended);
+    QCOMPARE(f.code(), QStringLiteral("#0000ff"));
+}
+
+// A portal that exits or gives up its name mid-pick will never answer: the
+// pick ends at once, as one the desktop could not make.
+void TestScreenPick::portalLeavingEndsThePick()
+{
+    portal->silent = true;
+    PortalPicker picker(QDBusConnection::sessionBus());
+    QSignalSpy picked(&picker, &PortalPicker::picked);
+    QSignalSpy ended(&picker, &PortalPicker::ended);
+    picker.pick(QString());
+    QTRY_COMPARE(portal->requests.size(), 1);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("left the bus mid-pick")));
+    stopPortal();
+    QVERIFY(ended.wait(5000));
+    QCOMPARE(ended.first().first().value<PortalPicker::Ending>(),
+             PortalPicker::Ending::DesktopFailed);
+    QCOMPARE(picked.count(), 0);
+    QVERIFY(!picker.picking());
 }
 
 // The session bus is the test's from the start: Qt 6.8 asks it for the portal

@@ -14,7 +14,7 @@ program=$1
 start_x
 empty=$scratch/empty
 mkdir -m 700 "$empty"
-/usr/bin/python3 "$(dirname "$0")/portal.py" "$scratch/portal.ready" "$scratch/picks" 0.0706 0.6706 0.2039 \
+/usr/bin/python3 "$(dirname "$0")/portal.py" "$scratch/portal.ready" "$scratch/picks" green \
     >"$scratch/portal.log" 2>&1 &
 portal_pid=$!
 for _ in $(seq 100); do
@@ -47,7 +47,7 @@ for _ in $(seq 100); do
     sleep 0.05
 done
 [[ -s $scratch/picks ]] || fail "Alt+P asked the portal for no pick"
-[[ $(cat "$scratch/picks") == x11:* ]] || fail "the pick named no X11 window as its parent: $(cat "$scratch/picks")"
+grep -q '^pick x11:' "$scratch/picks" || fail "the pick named no X11 window as its parent: $(cat "$scratch/picks")"
 # The stand-in answers after 0.2 s; the chooser then shows the colour in
 # its preview.
 shown=0

@@ -26,9 +26,12 @@ int main(int argc, char *argv[])
 {
 #ifdef HUEWICK_HAVE_FONTCONFIG
     // Fontconfig parses the system's whole font configuration the first time
-    // any text is measured: the largest single cost of start-up. It needs
-    // nothing from Qt, so it runs while the application connects to the
-    // display, and is done before the window asks for its first font.
+    // a font is asked for: the largest single cost of start-up. It is read
+    // here while the application connects to the display and loads its
+    // plugins. A platform theme that asks for a font inside QApplication's
+    // constructor (qt6ct does) finds it read already; should it ask before
+    // the thread is done, it reads a copy of its own and fontconfig keeps
+    // whichever is first: at worst the thread's work is lost on another core.
     std::thread fontconfig([] { FcInit(); });
 #endif
     // Qt's own options (-platform, -display, ...) are Qt's; the program reads no others.

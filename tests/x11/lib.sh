@@ -13,7 +13,7 @@ scratch=$(mktemp -d)
 app_pid=
 cleanup() {
     local pid pids=()
-    for pid in "$app_pid" "${wm_pid:-}" "${x_pid:-}" "${bus_pid:-}" "${launcher_pid:-}"; do
+    for pid in "$app_pid" "${portal_pid:-}" "${wm_pid:-}" "${x_pid:-}" "${bus_pid:-}" "${launcher_pid:-}"; do
         [[ -n $pid ]] && pids+=("$pid")
     done
     stop_tree "${pids[@]}"
@@ -50,6 +50,32 @@ start_atspi() {
     /usr/libexec/at-spi-bus-launcher --launch-immediately >"$scratch/atspi.log" 2>&1 &
     launcher_pid=$!
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+# A stand-in for the desktop's portal on the test's session bus, answering
+# each pick as the next of the cases given says (portal.py); it logs to LOG.
+# Sets $portal_pid, which stop_portal or the clean-up stops.
+#   start_portal LOG [--version TYPE] CASE...
+start_portal() {
+    local log=$1
+    shift
+    rm -f "$scratch/portal.ready"
+    : >"$log"
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/portal.py" "$scratch/portal.ready" "$log" "$@" \
+        >"$scratch/portal.out" 2>&1 &
+    portal_pid=$!
+    for _ in $(seq 200); do
+        [[ -s $scratch/portal.ready ]] && return
+        kill -0 "$portal_pid" 2>/dev/null || fail "the stand-in portal stopped: $(cat "$scratch/portal.out")"
+        sleep 0.05
+    done
+    fail "the stand-in portal did not start: $(cat "$scratch/portal.out")"
+}
+stop_portal() {
+    [[ -n ${portal_pid:-} ]] || return 0
+    kill "$portal_pid" 2>/dev/null || true
+    wait "$portal_pid" 2>/dev/null || true
+    portal_pid=
 }
 
 # How start_app finds the program's window, and how many 0.05 s steps it waits.

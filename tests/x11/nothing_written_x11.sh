@@ -14,15 +14,7 @@ program=$1
 start_x
 empty=$scratch/empty
 mkdir -m 700 "$empty"
-/usr/bin/python3 "$(dirname "$0")/portal.py" "$scratch/portal.ready" "$scratch/picks" green \
-    >"$scratch/portal.log" 2>&1 &
-portal_pid=$!
-for _ in $(seq 100); do
-    [[ -s $scratch/portal.ready ]] && break
-    kill -0 "$portal_pid" 2>/dev/null || fail "the stand-in portal stopped: $(cat "$scratch/portal.log")"
-    sleep 0.1
-done
-[[ -s $scratch/portal.ready ]] || fail "the stand-in portal did not start: $(cat "$scratch/portal.log")"
+start_portal "$scratch/picks" green
 
 # LeakSanitizer cannot run under ptrace; the other sessions check for leaks.
 start_app env ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" HOME="$empty" XDG_CONFIG_HOME="$empty" XDG_DATA_HOME="$empty" XDG_CACHE_HOME="$empty" \
@@ -66,7 +58,7 @@ click_at "$wid" $button2_x $button2_y
 expect_clipboard '#12ab34'
 wmctrl -i -c "$wid"
 expect_exit 0
-kill "$portal_pid"
+stop_portal
 
 left=$(find "$empty" -mindepth 1)
 [[ -z "$left" ]] || fail "files left behind: $left"

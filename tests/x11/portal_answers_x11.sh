@@ -14,32 +14,12 @@
 # session while it runs on the X server.
 source "$(dirname "$0")/lib.sh"
 program=$1
-portal_script=$(dirname "$0")/portal.py
 
 start_x
 start_atspi
 kept='#336699'
-portal_pid=
 log=$scratch/portal.log
 
-start_portal() {
-    rm -f "$scratch/portal.ready" "$log"
-    : >"$log"
-    /usr/bin/python3 "$portal_script" "$scratch/portal.ready" "$log" "$@" >"$scratch/portal.out" 2>&1 &
-    portal_pid=$!
-    for _ in $(seq 200); do
-        [[ -s $scratch/portal.ready ]] && return
-        kill -0 "$portal_pid" 2>/dev/null || fail "the stand-in portal stopped: $(cat "$scratch/portal.out")"
-        sleep 0.05
-    done
-    fail "the stand-in portal did not start: $(cat "$scratch/portal.out")"
-}
-stop_portal() {
-    [[ -n $portal_pid ]] || return 0
-    kill "$portal_pid" 2>/dev/null || true
-    wait "$portal_pid" 2>/dev/null || true
-    portal_pid=
-}
 run_program() { start_app env WAYLAND_DISPLAY=huewick-none "$program"; }
 # Fails with $1, and what became of the program.
 program_state() {
@@ -91,10 +71,10 @@ PY
 
 # The table's cases in its order, each a pick of its own, then one more pick
 # left open as the program quits.
-mapfile -t table < <(/usr/bin/python3 "$portal_script" --cases)
+mapfile -t table < <(/usr/bin/python3 "$(dirname "$0")/portal.py" --cases)
 cases=()
 for row in "${table[@]}"; do cases+=("${row#* }"); done
-start_portal "${cases[@]}" abandoned
+start_portal "$log" "${cases[@]}" abandoned
 run_program
 
 picks=0 closes=0 shown='#ffffff'
@@ -142,13 +122,13 @@ echo "ok: every case, and the last pick closed at exit"
 # The portal leaves mid-pick: the pick ends as one the desktop could not
 # make, and the chooser is still the user's. A portal that takes the name
 # again is asked for no further pick in this run.
-start_portal abandoned
+start_portal "$log" abandoned
 run_program
 open_chooser_at "$kept"
 xdotool key alt+p
 wait_for_lines pick 1 || fail "leaving: Alt+P asked the portal for no pick"
 stop_portal
-start_portal green
+start_portal "$log" green
 xdotool key alt+h ctrl+a
 xdotool type '#abcdef'
 xdotool key Return
@@ -168,7 +148,7 @@ echo "ok: the portal leaving mid-pick"
 
 # A version of the wrong type is no version: no pick is offered.
 for type in s i d '(u)'; do
-    start_portal --version "$type" green
+    start_portal "$log" --version "$type" green
     run_program
     open_chooser_at "$kept"
     xdotool key alt+p alt+h ctrl+a

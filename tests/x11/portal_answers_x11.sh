@@ -52,7 +52,7 @@ upper() { tr a-f A-F <<<"$1"; }
 # The pick button is disabled while a pick is open: read as a screen reader
 # reads it, its being enabled again says the program has ended the pick.
 wait_for_pick_ended() {
-    PYTHONPATH=$(dirname "$0")/../wayland /usr/bin/python3 - <<'PY' || program_state "$1: the pick never ended"
+    PYTHONPATH=$(dirname "$0")/../wayland /usr/bin/python3 -B - <<'PY' || program_state "$1: the pick never ended"
 import pyatspi
 from atspi_tree import app, below, wait
 

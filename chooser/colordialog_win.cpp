@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Huewick developers
 //
-// The system's own chooser on Windows.
+// The system's own chooser on Windows, with a screen pick added through its
+// hook (pickbutton_win.h).
 #include "colordialog.h"
+
+#include "pickbutton_win.h"
 
 #include <QWidget>
 
@@ -28,8 +31,10 @@ bool ColorDialog::run(colour::Value &color, CustomColors &custom)
     chooser.hwndOwner = m_owner ? reinterpret_cast<HWND>(m_owner->window()->winId()) : nullptr;
     chooser.rgbResult = color;
     chooser.lpCustColors = wells;
-    // The basic form, no help button, starting from the given colour.
-    chooser.Flags = CC_RGBINIT;
+    // The basic form, no help button, starting from the given colour; the
+    // hook adds the screen pick.
+    chooser.Flags = CC_RGBINIT | CC_ENABLEHOOK;
+    chooser.lpfnHook = pickbutton::hook;
 
     if (!ChooseColorW(&chooser))
         return false;

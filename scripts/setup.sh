@@ -19,7 +19,7 @@ declare -A groups=(
            orca speech-dispatcher faketime diffoscope-minimal"
     [package]="dpkg-dev file appstream"
     [fresh-root]="debootstrap git"
-    [bench]="valgrind linux-perf dbus-daemon fonts-dejavu-core"
+    [bench]="valgrind linux-perf dbus-daemon fonts-dejavu-core libxtst-dev"
     [wine]="wine wine64 python3-pefile"
     [release]="git xz-utils"
     [windows]="g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 xz-utils patch qt6-translations-l10n nsis"

@@ -17,6 +17,19 @@ new_prefix() {
     wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 ||
         fail "could not turn Wine's crash dialog off"
     windows_version 10
+    link_japanese_font
+}
+
+# Windows draws the Japanese of a dialog in a Latin face through font
+# linking; Wine's dialog faces have no Japanese glyphs, so the prefix links
+# IPA Gothic (the host's, as Wine finds it) to them as Windows links its own.
+link_japanese_font() {
+    local face
+    for face in Tahoma; do
+        wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$face" \
+            /t REG_MULTI_SZ /d 'ipag.ttf,IPAGothic' /f >/dev/null 2>&1 || fail "could not link a Japanese font to $face"
+    done
+    wineserver -w
 }
 
 # Which Windows the prefix says it is, 10 or 11: the two the Qt shipped runs

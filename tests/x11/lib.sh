@@ -36,7 +36,7 @@ _openbox_start() {
 _openbox_ready() { grep -q 'window id' <<<"$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)"; }
 start_x() {
     start_session_bus "$scratch/bus.log"
-    start_xvfb "$scratch/xvfb.log"
+    start_xvfb "$scratch/xvfb.log" ${xvfb_size:-}
     if [[ "${1:-}" != --no-wm ]]; then
         start_session openbox 3 10 _openbox_start _openbox_ready
         wm_pid=$session_pid

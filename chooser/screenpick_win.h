@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Huewick developers
+//
+// A colour taken from anywhere on the screen, on Windows: the whole virtual
+// screen as it was when the pick began, shown full-screen above everything
+// with all input, a cross for the pointer and, beside it, a magnified view
+// of the pixels around it with its code and place. A plain capture of the
+// mouse is not enough: Windows sends a captured window no click over another
+// process's window unless a button is held.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+
+namespace screenpick {
+
+// The pick window's name, as a screen reader says it.
+extern const wchar_t Name[];
+
+// Runs a pick over owner until it ends: the pixel's colour, exactly as the
+// screen showed it, on a click, on Enter or on the release of a drag; none
+// on Escape, a right click or a loss of activation. buttonHeld says the
+// pick began with the left button pressed, on the pick button: a release
+// after a drag then takes the colour, one without leaves the pick open.
+std::optional<COLORREF> pick(HWND owner, bool buttonHeld);
+
+} // namespace screenpick

@@ -15,20 +15,27 @@ runs=9
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 xlatency=$build/bench/xlatency
+
+# The program with the hook, and the same commit without it, built with the
+# caller's cache (before the tests' private home is set up).
+trees=$(mktemp -d)
+trap 'rm -rf "$trees"' EXIT
+for variant in hook nohook; do
+    mkdir -p "$trees/$variant"
+    git -C "$here/.." archive HEAD | tar -x -C "$trees/$variant"
+done
+sed -i 's/CC_RGBINIT | CC_ENABLEHOOK;/CC_RGBINIT;/' "$trees/nohook/chooser/colordialog_win.cpp"
+! grep -q CC_ENABLEHOOK "$trees/nohook/chooser/colordialog_win.cpp"
+for variant in hook nohook; do
+    HUEWICK_WINDOWS_OUT=$trees/$variant/out bash "$trees/$variant/scripts/windows.sh" >"$trees/$variant.log" 2>&1 || {
+        echo "the $variant build failed: $(tail -5 "$trees/$variant.log")" >&2
+        exit 1
+    }
+done
+
 source "$here/../tests/x11/lib.sh"
 source "$here/../tests/windows/lib.sh"
-
-# The program with the hook, and the same commit without it.
-for variant in hook nohook; do
-    mkdir -p "$scratch/$variant"
-    git -C "$here/.." archive HEAD | tar -x -C "$scratch/$variant"
-done
-sed -i 's/CC_RGBINIT | CC_ENABLEHOOK;/CC_RGBINIT;/' "$scratch/nohook/chooser/colordialog_win.cpp"
-! grep -q CC_ENABLEHOOK "$scratch/nohook/chooser/colordialog_win.cpp"
-for variant in hook nohook; do
-    HUEWICK_WINDOWS_OUT=$scratch/$variant/out bash "$scratch/$variant/scripts/windows.sh" >"$scratch/$variant.log" 2>&1 ||
-        fail "the $variant build: $(tail -5 "$scratch/$variant.log")"
-done
+trap 'stop_wine; cleanup; rm -rf "$trees"' EXIT
 
 xvfb_size=3840x2160
 start_x
@@ -36,7 +43,7 @@ echo "fonts: $(fc-list | wc -l) faces"
 for variant in hook nohook; do
     rm -rf "$scratch/prefix"
     new_prefix
-    unpack "$scratch/$variant/out/Huewick-"*-win64.zip
+    unpack "$trees/$variant/out/Huewick-"*-win64.zip
     # The prefix's first start of any program is slower.
     start_wine_app; wmctrl -i -c "$wid"; expect_exit 0
     start_wine_app

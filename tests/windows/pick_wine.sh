@@ -9,7 +9,8 @@
 # take exactly that pixel's colour, which OK brings to the window and the
 # copy to the clipboard; the arrow keys move the taken pixel by one; Escape
 # and a right click leave the chooser open with its colour; the full form
-# keeps the button; the chooser's own fields and custom colours still work;
+# keeps the button; the magnified view stays on the screen at its corners;
+# the chooser's own fields and custom colours still work;
 # nothing is written and the program exits 0.
 #   pick_wine.sh <Huewick-*-win64.zip> <Windows build folder> <patch>
 set -euo pipefail
@@ -150,6 +151,22 @@ for dpi in 96 192; do
         close_chooser Return
         take "a pick ended with $cancel" '#12ab34'
     done
+
+    # At the screen's right corners the magnified view stays on the screen,
+    # to the pointer's left: the 300 pixels there, black without it, show it.
+    open_chooser
+    chooser_keys alt+p
+    wait_for_pick "Alt+P"
+    for corner in "1919 0 1620 0" "1919 1199 1620 900"; do
+        read -r x y left top <<<"$corner"
+        xdotool mousemove "$x" "$y" sleep 0.5
+        shown=$(import -silent -window root -crop "300x300+$left+$top" -format '%[fx:maxima > 0]' info:)
+        [[ $shown == 1 ]] || fail "$dpi DPI: no magnified view beside the pointer at ($x, $y)"
+    done
+    xdotool key Escape
+    wait_for_pick_gone "Escape at a corner"
+    close_chooser Escape
+    echo "ok: $dpi DPI: the magnified view on the screen at its corners"
 
     # The full form keeps the button; its own fields and custom colours work.
     open_chooser

@@ -55,6 +55,22 @@ int lowestBottom(HWND dialog)
     return lowest;
 }
 
+// The dialog's height that holds its lowest control and the margin below.
+int neededHeight(HWND dialog, const State &state)
+{
+    RECT frame, client;
+    GetWindowRect(dialog, &frame);
+    GetClientRect(dialog, &client);
+    const int chrome = (frame.bottom - frame.top) - client.bottom;
+    return lowestBottom(dialog) + MulDiv(state.margin96, dpiOf(dialog), 96) + chrome;
+}
+
+UINT refitMessage()
+{
+    static const UINT message = RegisterWindowMessageW(L"Huewick.PickButton.Refit");
+    return message;
+}
+
 // The button starts the pick as it is pressed, so that a drag from it and a
 // release over the screen takes the colour there; a plain click leaves the
 // pick open for the next click. The keyboard clicks it (Space, Alt+P).
@@ -153,6 +169,11 @@ UINT_PTR CALLBACK hook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_INITDIALOG:
         add(dialog);
         return TRUE;
+    case WM_DPICHANGED:
+        // Windows rescales the dialog's controls as it handles the change:
+        // the height is fitted to them once they have moved.
+        PostMessageW(dialog, refitMessage(), 0, 0);
+        return FALSE;
     case WM_WINDOWPOSCHANGING: {
         // The dialog sizes itself (Wine's chooser to its saved size as the
         // full form opens; Windows as the DPI changes): never so short that
@@ -161,12 +182,7 @@ UINT_PTR CALLBACK hook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         const State *state = stateOf(dialog);
         if (!state || (position->flags & SWP_NOSIZE))
             return FALSE;
-        RECT frame, client;
-        GetWindowRect(dialog, &frame);
-        GetClientRect(dialog, &client);
-        const int chrome = (frame.bottom - frame.top) - client.bottom;
-        const int needed =
-            lowestBottom(dialog) + MulDiv(state->margin96, dpiOf(dialog), 96) + chrome;
+        const int needed = neededHeight(dialog, *state);
         if (position->cy < needed)
             position->cy = needed;
         return FALSE;
@@ -182,6 +198,15 @@ UINT_PTR CALLBACK hook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         delete static_cast<State *>(RemovePropW(dialog, StateProperty));
         return FALSE;
     default:
+        if (message == refitMessage() && stateOf(dialog)) {
+            RECT frame;
+            GetWindowRect(dialog, &frame);
+            const int height = neededHeight(dialog, *stateOf(dialog));
+            if (frame.bottom - frame.top != height)
+                SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, height,
+                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            return TRUE;
+        }
         return FALSE;
     }
 }

@@ -219,6 +219,18 @@ void TestPickButton::heightKept()
     SetWindowPos(d.hwnd, nullptr, 0, 0, frame.right - frame.left, grown + 40,
                  SWP_NOMOVE | SWP_NOZORDER);
     QCOMPARE(d.height(), grown + 40);
+
+    // A change of DPI: once Windows has moved the controls, the height fits
+    // them again, the margin below kept.
+    for (int id : {IDOK, IDCANCEL, pshHelp, COLOR_ADD}) {
+        const RECT r = d.rectOf(id);
+        SetWindowPos(GetDlgItem(d.hwnd, id), nullptr, r.left, r.top + 60, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER);
+    }
+    RECT suggested;
+    GetWindowRect(d.hwnd, &suggested);
+    SendMessageW(d.hwnd, WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested));
+    QTRY_COMPARE(d.height(), grown + 60);
 }
 
 void TestPickButton::noButton_data()

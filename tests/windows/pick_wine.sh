@@ -10,7 +10,7 @@
 # copy to the clipboard; the arrow keys move the taken pixel by one; Escape
 # and a right click leave the chooser open with its colour; the full form
 # keeps the button; the magnified view stays on the screen at its corners;
-# the chooser's own fields and custom colours still work;
+# the chooser's own fields, basic and custom colours and Cancel still work;
 # nothing is written and the program exits 0.
 #   pick_wine.sh <Huewick-*-win64.zip> <Windows build folder> <patch>
 set -euo pipefail
@@ -74,6 +74,14 @@ wait_for_pick_gone() {
     done
     fail "$1: the pick did not end"
 }
+# Where the chooser's control of ID $1 is on the screen: $cx $cy $cw $ch.
+control_at() {
+    wine "$tools/control_rect.exe" Color "$1" "$(winepath -w "$scratch/control")" ||
+        fail "the chooser has no control $1"
+    read -r cx cy cw ch < <(tr -d '\r' <"$scratch/control")
+    [[ "$cx $cy $cw $ch" =~ ^-?[0-9]+\ -?[0-9]+\ [0-9]+\ [0-9]+$ ]] ||
+        fail "control $1's place: $(cat "$scratch/control")"
+}
 chooser_open() { xdotool search --onlyvisible --name "$chooser_name" >/dev/null 2>&1; }
 take() {
     expect_pixel "$wid" "$swatch_x" "$swatch_y" "$(tr a-f A-F <<<"$2")"
@@ -127,11 +135,8 @@ for dpi in 96 192; do
 
     # A drag from the button, released over the patch.
     open_chooser
-    wine "$tools/control_rect.exe" Color 18512 "$(winepath -w "$scratch/button")" ||
-        fail "the chooser has no pick button"
-    read -r bx by bw bh < <(tr -d '\r' <"$scratch/button")
-    [[ "$bx $by $bw $bh" =~ ^-?[0-9]+\ -?[0-9]+\ [0-9]+\ [0-9]+$ ]] || fail "the pick button's place: $(cat "$scratch/button")"
-    xdotool mousemove $((bx + bw / 2)) $((by + bh / 2)) sleep 0.2 mousedown 1
+    control_at 18512
+    xdotool mousemove $((cx + cw / 2)) $((cy + ch / 2)) sleep 0.2 mousedown 1
     wait_for_pick "a press on the button"
     xdotool mousemove 740 150 sleep 0.1 mousemove 730 140 sleep 0.2 mouseup 1
     wait_for_pick_gone "a release after a drag"
@@ -166,7 +171,8 @@ for dpi in 96 192; do
     xdotool key Escape
     wait_for_pick_gone "Escape at a corner"
     close_chooser Escape
-    echo "ok: $dpi DPI: the magnified view on the screen at its corners"
+    expect_pixel "$wid" "$swatch_x" "$swatch_y" '#12AB34'
+    echo "ok: $dpi DPI: the magnified view on the screen at its corners; Cancel keeps the colour"
 
     # The full form keeps the button; its own fields and custom colours work.
     open_chooser
@@ -183,6 +189,17 @@ for dpi in 96 192; do
     chooser_keys alt+a
     close_chooser Return
     take "the chooser's own fields" '#010203'
+    # The first basic colour's well and the first custom one's, the colour
+    # just added, in their grids (8 by 6 and 8 by 2) found by their IDs.
+    for grid in "720 6 #ff8080" "721 2 #010203"; do
+        read -r id rows want <<<"$grid"
+        open_chooser
+        control_at "$id"
+        xdotool mousemove $((cx + cw / 16)) $((cy + ch / (2 * rows))) sleep 0.2 click 1
+        sleep 0.3
+        close_chooser Return
+        take "the first well of the chooser's grid $id" "$want"
+    done
 
     wmctrl -i -c "$wid"
     expect_exit 0

@@ -8,7 +8,8 @@
 # over a patch of another Win32 program and a drag from the button each
 # take exactly that pixel's colour, which OK brings to the window and the
 # copy to the clipboard; the arrow keys move the taken pixel by one; Escape
-# and a right click leave the chooser open with its colour; the full form
+# a right click and another window's activation leave the chooser open with
+# its colour; the full form
 # keeps the button; the magnified view stays on the screen at its corners;
 # the chooser's own fields, basic and custom colours and Cancel still work;
 # nothing is written and the program exits 0.
@@ -156,6 +157,17 @@ for dpi in 96 192; do
         close_chooser Return
         take "a pick ended with $cancel" '#12ab34'
     done
+
+    # Another window activated during the pick, as by Alt+Tab, ends it too.
+    open_chooser
+    chooser_keys alt+p
+    wait_for_pick "Alt+P"
+    xdotool mousemove 960 140 sleep 0.2
+    xdotool windowactivate "$dialog" 2>/dev/null || true
+    wait_for_pick_gone "another window activated"
+    chooser_open || fail "the activation closed the chooser"
+    close_chooser Return
+    take "a pick ended by another window's activation" '#12ab34'
 
     # At the screen's right corners the magnified view stays on the screen,
     # to the pointer's left: the 300 pixels there, black without it, show it.

@@ -26,18 +26,18 @@ static double now(void)
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-static void act(const char *spec)
+static void act(const char *input)
 {
     int x, y;
-    if (sscanf(spec, "click:%d,%d", &x, &y) == 2) {
+    if (sscanf(input, "click:%d,%d", &x, &y) == 2) {
         XTestFakeMotionEvent(dpy, -1, x, y, 0);
         XTestFakeButtonEvent(dpy, 1, True, 0);
         XTestFakeButtonEvent(dpy, 1, False, 0);
-    } else if (strncmp(spec, "key:", 4) == 0) {
+    } else if (strncmp(input, "key:", 4) == 0) {
         char keys[128];
         KeyCode codes[8];
         int n = 0;
-        snprintf(keys, sizeof keys, "%s", spec + 4);
+        snprintf(keys, sizeof keys, "%s", input + 4);
         for (char *k = strtok(keys, "+"); k && n < 8; k = strtok(NULL, "+"))
             codes[n++] = XKeysymToKeycode(dpy, XStringToKeysym(strcmp(k, "alt") ? k : "Alt_L"));
         for (int i = 0; i < n; ++i)
@@ -45,7 +45,7 @@ static void act(const char *spec)
         for (int i = n - 1; i >= 0; --i)
             XTestFakeKeyEvent(dpy, codes[i], False, 0);
     } else {
-        fprintf(stderr, "xlatency: no such input: %s\n", spec);
+        fprintf(stderr, "xlatency: no such input: %s\n", input);
         exit(2);
     }
     XFlush(dpy);

@@ -44,9 +44,9 @@ pixel_at() { import -silent -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev
 # 759 and 760; another Win32 program's #3366cc is started with each run.
 patches=() patch_win=
 trap 'kill "${patches[@]}" $patch_win 2>/dev/null || true; stop_wine; cleanup' EXIT
-for spec in "700 80 60 120 12ab34" "760 80 60 120 e0457b"; do
+for place in "700 80 60 120 12ab34" "760 80 60 120 e0457b"; do
     # shellcheck disable=SC2086
-    "$patch" $spec >"$scratch/patch.log" 2>&1 &
+    "$patch" $place >"$scratch/patch.log" 2>&1 &
     patches+=($!)
 done
 start_patch_win() {

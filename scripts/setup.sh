@@ -3,7 +3,10 @@
 # SPDX-FileCopyrightText: 2026 The Huewick developers
 #
 # Installs the Debian packages a task needs, skipping what is already there.
-#   scripts/setup.sh build|run|test|package|bench|release|windows|wine|fresh-root ...
+#   scripts/setup.sh build|run|test|package|bench|release|windows|wine|fresh-root|guest ...
+# test brings guest where the tests need one: KWin 6 composites with OpenGL
+# only on a GPU's node, and where there is none its test runs in a virtual
+# machine (tests/guest/guest.sh).
 # Wine is not in every Debian release (testing has been without it): where a
 # package of the wine group has no installation candidate, the group is left
 # out with a word, and the Wine tests say they were skipped.
@@ -17,6 +20,7 @@ declare -A groups=(
            debootstrap dbus-daemon at-spi2-core python3-pyatspi python3-gi lintian reuse git
            adwaita-qt6 qt6ct qt6-gtk-platformtheme gsettings-desktop-schemas dconf-service dconf-cli
            orca speech-dispatcher faketime diffoscope-minimal"
+    [guest]="qemu-system-x86 linux-image-amd64 udev kmod"
     [package]="dpkg-dev file appstream"
     [fresh-root]="debootstrap git"
     [bench]="valgrind linux-perf dbus-daemon fonts-dejavu-core libxtst-dev"
@@ -36,29 +40,39 @@ missing_of() {
 for group in "$@"; do
     [[ -n "${groups[$group]:-}" ]] || { echo "setup: unknown group '$group'" >&2; exit 2; }
 done
-missing=()
-for group in "$@"; do missing+=($(missing_of "$group")); done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
+updated=false
+install_groups() {
+    local group pkg lacking missing=()
+    for group in "$@"; do missing+=($(missing_of "$group")); done
+    [[ ${#missing[@]} -eq 0 ]] && return 0
+    $updated || "${sudo[@]}" apt-get update -qq
+    updated=true
 
-missing=()
-for group in "$@"; do
-    lacking=()
-    if [[ " ${optional[*]} " == *" $group "* ]]; then
-        for pkg in $(missing_of "$group"); do
-            grep -q 'Candidate: [^(]' <<<"$(apt-cache policy "$pkg" 2>/dev/null)" || lacking+=("$pkg")
-        done
-    fi
-    if [[ ${#lacking[@]} -gt 0 ]]; then
-        echo "setup: leaving out '$group': no installation candidate for ${lacking[*]}"
-        continue
-    fi
-    missing+=($(missing_of "$group"))
-done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-echo "setup: installing ${missing[*]}"
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    missing=()
+    for group in "$@"; do
+        lacking=()
+        if [[ " ${optional[*]} " == *" $group "* ]]; then
+            for pkg in $(missing_of "$group"); do
+                grep -q 'Candidate: [^(]' <<<"$(apt-cache policy "$pkg" 2>/dev/null)" || lacking+=("$pkg")
+            done
+        fi
+        if [[ ${#lacking[@]} -gt 0 ]]; then
+            echo "setup: leaving out '$group': no installation candidate for ${lacking[*]}"
+            continue
+        fi
+        missing+=($(missing_of "$group"))
+    done
+    [[ ${#missing[@]} -eq 0 ]] && return 0
+    echo "setup: installing ${missing[*]}"
+    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+needs_guest() {
+    ! compgen -G '/dev/dri/renderD*' >/dev/null && installed kwin-wayland &&
+        dpkg --compare-versions "$(dpkg-query -W -f='${Version}' kwin-wayland)" ge 4:6
+}
+
+install_groups "$@"
+if [[ " $* " == *" test "* ]] && needs_guest; then install_groups guest; fi

@@ -7,8 +7,11 @@
 # colour picker. The user's keys and clicks come through KWin's fake input;
 # AT-SPI only tells when the chooser is up, as a screen reader would. The
 # patch picked is a Wayland surface (swaybg's), which no X11 grab could see.
+# Where KWin cannot composite with OpenGL here, the test runs again in a
+# guest that can (tests/guest/guest.sh).
 #   kde_pick.sh <huewick> <fakeinput>
 source "$(dirname "$0")/../common.sh"
+source "$(dirname "$0")/../guest/guest.sh"
 
 huewick=$1 fakeinput=${2:-}
 command -v kwin_wayland >/dev/null || skip "kwin-wayland is not installed"
@@ -27,14 +30,22 @@ source "$(dirname "$0")/compositor_session.sh" "$huewick"
 fakeinput=$(reachable "$fakeinput")
 helpers=$(dirname "$(reachable "$(dirname "$0")/atspi_tree.py")")
 
-# KWin's colour picker reads the screen through OpenGL: with KWin's QPainter
-# compositing it answers black. KWin 6's virtual backend composites with
-# OpenGL only on a GPU's render node; KWin 5.27's had llvmpipe's.
+# KWin's colour picker is an effect that reads the screen through OpenGL:
+# with KWin's QPainter compositing there is no picker (no /ColorPicker),
+# and KDE's portal answers every pick as cancelled. KWin 6's virtual backend
+# composites with OpenGL only on a GPU's render node, which a guest has;
+# KWin 5.27's had llvmpipe's without one.
 compositing=$(user gdbus call --timeout 10 --session --dest org.kde.KWin --object-path /Compositor \
     --method org.freedesktop.DBus.Properties.Get org.kde.kwin.Compositing compositingType 2>&1) ||
     fail "KWin did not say how it composites: $compositing"
-[[ $compositing == *gl* ]] ||
-    skip "KWin composites with $compositing here, and its colour picker needs OpenGL"
+if [[ $compositing != *gl* ]]; then
+    [[ -z ${HUEWICK_GUEST:-} ]] ||
+        fail "KWin composites with $compositing in the guest too: $(tail -n 20 "$runtime/compositor.log")"
+    echo "KWin composites with $compositing here: the test runs in a guest with a render node"
+    end_desktop
+    trap - EXIT
+    run_in_guest "$0" "$@"
+fi
 echo "KWin composites with $compositing"
 set_activation_environment XDG_CURRENT_DESKTOP=KDE "${session_env[@]}"
 screenshot_portal && (( portal_version >= 2 )) ||

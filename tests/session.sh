@@ -6,6 +6,11 @@
 # Sourced by common.sh, and by the benchmarks through x11/xvfb.sh.
 # shellcheck shell=bash
 declare -F fail >/dev/null || fail() { echo "FAIL: $*" >&2; exit 1; }
+# Deadlines, and the pauses for what a test cannot see, are for a machine's
+# own speed: in a guest under QEMU's TCG (tests/guest/guest.sh) everything
+# runs several times slower, the more so on a busy machine.
+slowness=1
+[[ -n ${HUEWICK_GUEST:-} ]] && slowness=8
 # Whether process $1 is still running: a zombie waiting to be reaped is not.
 alive() {
     local stat
@@ -51,7 +56,7 @@ stop_tree() {
 # TRIES times. $session_try is the try's number. Only the start is tried
 # again, never a check.
 start_session() {
-    local name=$1 tries=$2 deadline=$3 start=$4 ready=$5 reset=${6:-} started reason
+    local name=$1 tries=$2 deadline=$(( $3 * slowness )) start=$4 ready=$5 reset=${6:-} started reason
     for (( session_try = 1; session_try <= tries; session_try++ )); do
         "$start"
         started=$SECONDS

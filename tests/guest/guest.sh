@@ -74,7 +74,8 @@ guest_start() {
     # KVM may offer a processor it cannot emulate. Nehalem, not TCG's "max":
     # KWin 6.3 crashed in QPainter::drawImage in 3 of 4 sessions with it
     # (QEMU 10.0).
-    qemu-system-x86_64 -nodefaults -no-user-config -display none -no-reboot -accel tcg \
+    # It goes with the test's shell, should that be killed.
+    setpriv --pdeathsig KILL qemu-system-x86_64 -nodefaults -no-user-config -display none -no-reboot -accel tcg \
         -machine q35 -cpu Nehalem -smp 2 -m 3072 \
         -kernel "$guest_image/vmlinuz" -initrd "$guest_image/initrd.img" \
         -append "console=ttyS0 guestinit=$guest_dir/init panic=-1 quiet loglevel=4" \

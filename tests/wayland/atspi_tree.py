@@ -5,15 +5,25 @@
 # desktop tests' Python (sway_pick.sh, kde_pick.sh): the program's
 # application on the AT-SPI bus, the nodes below a node, and a wait for what
 # a function finds, failing with what it waited for; a read that fails as
-# the tree changes under it is a try that found nothing.
+# the tree changes under it is a try that found nothing. Its waits and
+# pauses are longer in a guest under QEMU's TCG, as tests/session.sh's.
+import os
 import sys
 import time
 
 import pyatspi
 from gi.repository import GLib
 
+SLOWNESS = 8 if os.environ.get("HUEWICK_GUEST") else 1
+
+
+def pause(seconds):
+    """A wait for what the tree cannot show, such as a grab taking hold."""
+    time.sleep(seconds * SLOWNESS)
+
 
 def wait(what, find, seconds=15):
+    seconds *= SLOWNESS
     end = time.monotonic() + seconds
     error = None
     while time.monotonic() < end:

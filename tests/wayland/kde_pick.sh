@@ -63,9 +63,9 @@ pids+=("$app_pid")
 
 user env "${session_env[@]}" FAKEINPUT="$fakeinput" MONITOR="$runtime/monitor.log" \
     PYTHONPATH="$helpers" /usr/bin/python3 - <<'PY' || fail "the program said: $(cat "$runtime/app.log"); KWin said: $(tail -20 "$runtime/compositor.log")"
-import os, subprocess, sys, time
+import os, subprocess, sys
 import pyatspi
-from atspi_tree import app, below, wait
+from atspi_tree import app, below, pause, wait
 
 # evdev key codes
 TAB, SPACE, ENTER, ESC, ALT, SHIFT, P, HOME = 15, 57, 28, 1, 56, 42, 25, 102
@@ -79,7 +79,7 @@ def background(colour):
     backgrounds.append(subprocess.Popen(["swaybg", "-c", colour, "-m", "solid_color"],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
     # Drawn over the one before, which then goes.
-    time.sleep(1)
+    pause(1)
     while len(backgrounds) > 1:
         backgrounds.pop(0).terminate()
 
@@ -135,7 +135,7 @@ def start_pick():
     act("down", ALT, "tap", P, "up", ALT)
     wait("KWin's colour picker, asked by KDE's portal", lambda: picks_asked() > asked)
     # KWin takes the pointer and keys once it has the call.
-    time.sleep(0.5)
+    pause(0.5)
 
 
 def copy_code(frame):
@@ -155,7 +155,7 @@ def check():
     act("move", *PATCH)
     start_pick()
     act("click")
-    time.sleep(0.5)
+    pause(0.5)
     act("tap", ENTER)
     wait("chooser closed", lambda: chooser() is None)
     copy_code(frame)
@@ -175,7 +175,7 @@ def check():
     open_chooser(frame)
     start_pick()
     act("tap", ESC)
-    time.sleep(0.5)
+    pause(0.5)
     act("tap", ENTER)
     wait("chooser closed", lambda: chooser() is None)
     shown = code(frame)

@@ -28,7 +28,7 @@ start_user_bus() {
     "${as_user[@]}" dbus-daemon --session --nofork --nosyslog --print-address=1 \
         >"$1/$2.address" 2>"$1/$2.log" &
     pids+=($!)
-    for _ in $(seq 100); do
+    for _ in $(seq $(( 100 * slowness ))); do
         if [[ -s $1/$2.address ]]; then
             printf -v "$3" '%s' "$(head -n 1 "$1/$2.address")"
             return

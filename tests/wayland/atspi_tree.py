@@ -22,7 +22,9 @@ def pause(seconds):
     time.sleep(seconds * SLOWNESS)
 
 
-def wait(what, find, seconds=15):
+def wait(what, find, seconds=15, describe=None):
+    """What find() returns once it is true; describe(), where given, says in
+    the failure what there was instead."""
     seconds *= SLOWNESS
     end = time.monotonic() + seconds
     error = None
@@ -36,7 +38,8 @@ def wait(what, find, seconds=15):
         if found:
             return found
         time.sleep(0.1)
-    sys.exit(f"no {what} within {seconds} s" + (f"; the last read failed: {error}" if error else ""))
+    sys.exit(f"no {what} within {seconds} s" + (f"; the last read failed: {error}" if error else "")
+             + (f"; {describe()}" if describe else ""))
 
 
 def below(node):

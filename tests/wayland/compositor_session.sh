@@ -34,6 +34,9 @@ compositor_start() {
             sway --config "$runtime/sway.conf" >"$log" 2>&1 &
         ;;
     kwin)
+        # A tap of fake input is one key, however slowly the session runs:
+        # KWin tells its clients not to repeat keys.
+        printf '[Keyboard]\nKeyRepeat=none\n' >"$XDG_CONFIG_HOME/kcminputrc"
         # A copy without the installed one's file capability, which cannot be
         # granted where the caller's bounding set lacks it (containers); it only
         # raises KWin's resource limits.

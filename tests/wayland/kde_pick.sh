@@ -102,6 +102,16 @@ def focused(node, name):
     return any(c.name == name and c.getState().contains(pyatspi.STATE_FOCUSED) for c in below(node))
 
 
+def wait_focus(node, name):
+    def instead():
+        try:
+            return "the focus is on " + (", ".join(f"{c.name!r} ({c.getRoleName()})" for c in below(node)
+                                                   if c.getState().contains(pyatspi.STATE_FOCUSED)) or "nothing")
+        except Exception as e:
+            return f"where the focus is could not be read: {e}"
+    wait(f"focus on {name!r}", lambda: focused(node, name), describe=instead)
+
+
 def picks_asked():
     with open(os.environ["MONITOR"]) as log:
         return sum(1 for line in log if "member=pick" in line)
@@ -120,7 +130,7 @@ def clipboard():
 def open_chooser(frame):
     # From the red bar: G, B, then the chooser's button.
     act("tap", TAB, "tap", TAB, "tap", TAB)
-    wait("focus on the chooser's button", lambda: focused(frame, "カラーダイアログ"))
+    wait_focus(frame, "カラーダイアログ")
     act("tap", SPACE)
     dialog = wait("chooser", chooser)
     wait("chooser's pick", lambda: [b for b in below(dialog) if b.getRole() == pyatspi.ROLE_PUSH_BUTTON
@@ -142,13 +152,13 @@ def copy_code(frame):
     # The chooser gives the focus back to its button; the code field, then
     # the copy button.
     act("tap", TAB, "tap", TAB)
-    wait("focus on the copy button", lambda: focused(frame, "コピー"))
+    wait_focus(frame, "コピー")
     act("tap", SPACE)
 
 
 def check():
     frame = wait("program on the accessibility bus", lambda: app() and app().childCount and app().getChildAtIndex(0))
-    wait("focus on the red bar", lambda: focused(frame, "R"))
+    wait_focus(frame, "R")
 
     # A pick: the patch clicked, the chooser confirmed, the code copied.
     open_chooser(frame)
@@ -169,7 +179,7 @@ def check():
     # 0 in the window first, so that the confirmed chooser shows there.
     background("#e0457b")
     act("tap", TAB)
-    wait("focus on the red bar", lambda: focused(frame, "R"))
+    wait_focus(frame, "R")
     act("tap", HOME)
     wait("red at 0", lambda: code(frame) == "#00ab34")
     open_chooser(frame)

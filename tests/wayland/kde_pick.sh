@@ -90,6 +90,10 @@ def act(*actions):
 
 def windows(role):
     a = app()
+    # The registry can miss the program for a moment on a busy machine: a
+    # try that found nothing.
+    if a is None:
+        return []
     return [w for w in (a.getChildAtIndex(i) for i in range(a.childCount)) if w is not None and w.getRole() == role]
 
 

@@ -17,6 +17,11 @@ from gi.repository import GLib
 SLOWNESS = 8 if os.environ.get("HUEWICK_GUEST") else 1
 
 
+class Unread(Exception):
+    """A read that could not be made now, such as of a program the registry
+    misses for a moment: a try that found nothing, neither yes nor no."""
+
+
 def pause(seconds):
     """A wait for what the tree cannot show, such as a grab taking hold."""
     time.sleep(seconds * SLOWNESS)
@@ -31,7 +36,7 @@ def wait(what, find, seconds=15, describe=None):
     while time.monotonic() < end:
         try:
             found = find()
-        except GLib.GError as e:
+        except (GLib.GError, Unread) as e:
             # A node went away while the tree was read, as it does while a
             # window closes: that try found nothing, the next reads anew.
             found, error = None, e

@@ -65,7 +65,7 @@ user env "${session_env[@]}" FAKEINPUT="$fakeinput" MONITOR="$runtime/monitor.lo
     PYTHONPATH="$helpers" /usr/bin/python3 - <<'PY' || fail "the program said: $(cat "$runtime/app.log"); KWin said: $(tail -20 "$runtime/compositor.log")"
 import os, subprocess, sys
 import pyatspi
-from atspi_tree import app, below, pause, wait
+from atspi_tree import Unread, app, below, pause, wait
 
 # evdev key codes
 TAB, SPACE, ENTER, ESC, ALT, SHIFT, P, HOME = 15, 57, 28, 1, 56, 42, 25, 102
@@ -90,10 +90,9 @@ def act(*actions):
 
 def windows(role):
     a = app()
-    # The registry can miss the program for a moment on a busy machine: a
-    # try that found nothing.
+    # The registry can miss the program for a moment on a busy machine.
     if a is None:
-        return []
+        raise Unread("the program is not on the accessibility bus")
     return [w for w in (a.getChildAtIndex(i) for i in range(a.childCount)) if w is not None and w.getRole() == role]
 
 

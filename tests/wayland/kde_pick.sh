@@ -105,14 +105,33 @@ def focused(node, name):
     return any(c.name == name and c.getState().contains(pyatspi.STATE_FOCUSED) for c in below(node))
 
 
+def focus(node):
+    """The controls with the focus, as (name, role)."""
+    return [(c.name, c.getRoleName()) for c in below(node) if c.getState().contains(pyatspi.STATE_FOCUSED)]
+
+
+def where_focus(node):
+    try:
+        return "the focus is on " + (", ".join(f"{n!r} ({r})" for n, r in focus(node)) or "nothing")
+    except Exception as e:
+        return f"where the focus is could not be read: {e}"
+
+
 def wait_focus(node, name):
-    def instead():
-        try:
-            return "the focus is on " + (", ".join(f"{c.name!r} ({c.getRoleName()})" for c in below(node)
-                                                   if c.getState().contains(pyatspi.STATE_FOCUSED)) or "nothing")
-        except Exception as e:
-            return f"where the focus is could not be read: {e}"
-    wait(f"focus on {name!r}", lambda: focused(node, name), describe=instead)
+    wait(f"focus on {name!r}", lambda: focused(node, name), describe=lambda: where_focus(node))
+
+
+def tab_to(node, name):
+    """Tab, as a keyboard user does, until the focus is on name. Under
+    KWin 6.7 in a busy guest three Tabs now and then moved the focus four
+    controls on; each Tab here waits for the focus to move."""
+    for _ in range(8):
+        now = wait("a control with the focus", lambda: focus(node), describe=lambda: where_focus(node))
+        if any(n == name for n, _ in now):
+            return
+        act("tap", TAB)
+        wait("the focus to move on Tab", lambda: focus(node) not in ([], now), describe=lambda: where_focus(node))
+    sys.exit(f"no focus on {name!r} after 8 Tabs; {where_focus(node)}")
 
 
 def picks_asked():
@@ -132,8 +151,7 @@ def clipboard():
 
 def open_chooser(frame):
     # From the red bar: G, B, then the chooser's button.
-    act("tap", TAB, "tap", TAB, "tap", TAB)
-    wait_focus(frame, "カラーダイアログ")
+    tab_to(frame, "カラーダイアログ")
     act("tap", SPACE)
     dialog = wait("chooser", chooser)
     wait("chooser's pick", lambda: [b for b in below(dialog) if b.getRole() == pyatspi.ROLE_PUSH_BUTTON
@@ -154,8 +172,7 @@ def start_pick():
 def copy_code(frame):
     # The chooser gives the focus back to its button; the code field, then
     # the copy button.
-    act("tap", TAB, "tap", TAB)
-    wait_focus(frame, "コピー")
+    tab_to(frame, "コピー")
     act("tap", SPACE)
 
 
@@ -181,8 +198,7 @@ def check():
     # from the run it confirmed), though the pointer lies on another: red at
     # 0 in the window first, so that the confirmed chooser shows there.
     background("#e0457b")
-    act("tap", TAB)
-    wait_focus(frame, "R")
+    tab_to(frame, "R")
     act("tap", HOME)
     wait("red at 0", lambda: code(frame) == "#00ab34")
     open_chooser(frame)

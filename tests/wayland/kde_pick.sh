@@ -63,7 +63,7 @@ pids+=("$app_pid")
 
 user env "${session_env[@]}" FAKEINPUT="$fakeinput" MONITOR="$runtime/monitor.log" \
     PYTHONPATH="$helpers" /usr/bin/python3 - <<'PY' || fail "the program said: $(cat "$runtime/app.log"); KWin said: $(tail -20 "$runtime/compositor.log")"
-import os, subprocess, sys
+import os, re, subprocess, sys, tempfile
 import pyatspi
 from atspi_tree import Unread, app, below, pause, wait
 
@@ -75,9 +75,17 @@ backgrounds = []
 
 
 def background(colour):
-    """The screen behind every window in colour, a Wayland surface of swaybg's."""
-    backgrounds.append(subprocess.Popen(["swaybg", "-c", colour, "-m", "solid_color"],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+    """The screen behind every window in colour, a Wayland surface of swaybg's,
+    once swaybg has given KWin its picture: in a busy guest it took longer than
+    any pause, and the pick read the black before it."""
+    with tempfile.NamedTemporaryFile() as log:
+        backgrounds.append(subprocess.Popen(["swaybg", "-c", colour, "-m", "solid_color"],
+                                            env={**os.environ, "WAYLAND_DEBUG": "client"},
+                                            stdout=subprocess.DEVNULL, stderr=log))
+        def given():
+            with open(log.name, "rb") as protocol:
+                return re.search(rb"wl_surface[@#][0-9]+\.attach\(wl_buffer", protocol.read())
+        wait(f"swaybg's {colour} given to KWin", given)
     # Drawn over the one before, which then goes.
     pause(1)
     while len(backgrounds) > 1:

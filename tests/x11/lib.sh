@@ -64,7 +64,8 @@ start_portal() {
     /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/portal.py" "$scratch/portal.ready" "$log" "$@" \
         >"$scratch/portal.out" 2>&1 &
     portal_pid=$!
-    for _ in $(seq 200); do
+    # 30 s: on a busy 2-core machine its start once took over 10.
+    for _ in $(seq 600); do
         [[ -s $scratch/portal.ready ]] && return
         kill -0 "$portal_pid" 2>/dev/null || fail "the stand-in portal stopped: $(cat "$scratch/portal.out")"
         sleep 0.05
@@ -166,7 +167,8 @@ chooser_name='^Select Color$'
 # Waits for the colour chooser to be shown, focuses it and sets $dialog.
 wait_for_chooser() {
     dialog=
-    for _ in $(seq 200); do
+    # 30 s: under a busy Wine it once took over 10.
+    for _ in $(seq 600); do
         dialog=$(xdotool search --onlyvisible --name "$chooser_name" 2>/dev/null | head -n 1 || true)
         if [[ -n "$dialog" ]]; then
             xdotool windowfocus --sync "$dialog" 2>/dev/null || true

@@ -109,13 +109,13 @@ def chooser():
     return found[0] if found else None
 
 
-def focused(node, name):
-    return any(c.name == name and c.getState().contains(pyatspi.STATE_FOCUSED) for c in below(node))
-
-
 def focus(node):
     """The controls with the focus, as (name, role)."""
     return [(c.name, c.getRoleName()) for c in below(node) if c.getState().contains(pyatspi.STATE_FOCUSED)]
+
+
+def focused(node, name):
+    return any(n == name for n, _ in focus(node))
 
 
 def where_focus(node):

@@ -7,17 +7,21 @@
 // an X window, so grabbing it answers black.
 //
 // Everything the portal answers is checked: a colour comes out only when the
-// answer is a colour.
+// answer is a colour. Nothing here waits on the bus: a session bus that is
+// gone or stuck costs a pick, never the window.
 #pragma once
 
 #include <QColor>
 #include <QDBusConnection>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QVariantMap>
 
 #include <chrono>
 
+class QDBusMessage;
 class QDBusPendingCallWatcher;
 
 class PortalPicker : public QObject
@@ -27,7 +31,7 @@ public:
     // Why a pick ended without a colour.
     enum class Ending {
         Cancelled,     // by the user, in the desktop's picker
-        DesktopFailed, // the desktop refused or could not pick, or its portal left
+        DesktopFailed, // the desktop refused or could not pick, or its portal or bus left
         Malformed,     // the desktop's answer held no colour
         Unanswered,    // no answer within the patience
     };
@@ -61,9 +65,19 @@ signals:
     void ended(PortalPicker::Ending why);
 
 private slots:
-    void onResponse(uint response, const QVariantMap &results);
+    void onResponse(uint response, const QVariantMap &results, const QDBusMessage &message);
+    void onDisconnected();
 
 private:
+    struct Heard
+    {
+        uint response;
+        QVariantMap results;
+        QString sender;
+    };
+    void askOwner();
+    void ownerIs(const QString &owner);
+    void take(uint response, const QVariantMap &results);
     void follow(const QString &path);
     void unfollow();
     void closeRequest();
@@ -73,5 +87,9 @@ private:
     QTimer m_patience;
     QString m_token;
     QString m_request;
+    // The unique name of the portal this pick asked, once learnt; answers
+    // heard before then wait here, in order.
+    QString m_owner;
+    QList<Heard> m_unsure;
     QDBusPendingCallWatcher *m_call = nullptr;
 };

@@ -162,6 +162,29 @@ private:
     static inline bool s_seen = false;
 };
 
+// Starts a dbus-daemon of the test's own, listening in dir, that starts
+// nothing, so that no portal but the stand-in answers; its address, or empty.
+QString startBus(QProcess &daemon, const QString &dir)
+{
+    QFile config(dir + QStringLiteral("/bus.conf"));
+    if (!config.open(QIODevice::WriteOnly))
+        return {};
+    config.write(
+        QStringLiteral("<busconfig><type>session</type><listen>unix:dir=%1</listen>"
+                       "<auth>EXTERNAL</auth><policy context=\"default\">"
+                       "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                       "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>")
+            .arg(dir)
+            .toUtf8());
+    config.close();
+    daemon.start(QStringLiteral("dbus-daemon"),
+                 {QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+                  QStringLiteral("--config-file=") + config.fileName()});
+    if (daemon.waitForStarted(10000) && daemon.waitForReadyRead(10000))
+        return QString::fromUtf8(daemon.readLine().trimmed());
+    return {};
+}
+
 } // namespace
 
 class TestScreenPick : public QObject
@@ -260,6 +283,8 @@ private slots:
     void cancelledChooserClosesPick();
     void lateAnswerToAnAbandonedPick();
     void portalLeavingEndsThePick();
+    void busGone_data();
+    void busGone();
 };
 
 void TestScreenPick::offered_data()
@@ -407,8 +432,20 @@ void TestScreenPick::picks_data()
                                   << "held no colour" << true << QVariantList() << QVariantList();
     QTest::newRow("above 1") << 0u << rgb(1.5, 0, 0) << QString() << kept << "held no colour"
                              << true << QVariantList() << QVariantList();
+    QTest::newRow("a little above 1")
+        << 0u << rgb(1.01, 0, 0) << QString() << kept << "held no colour" << true << QVariantList()
+        << QVariantList();
     QTest::newRow("below 0") << 0u << rgb(0, -0.01, 0) << QString() << kept << "held no colour"
                              << true << QVariantList() << QVariantList();
+    // What float arithmetic gives for 0 and 1 is 0 and 1.
+    const double ulp = std::numeric_limits<double>::epsilon();
+    const double tiniest = std::numeric_limits<double>::denorm_min();
+    QTest::newRow("a hair outside 0 to 1")
+        << 0u << rgb(1.0000001, -1e-12, 1 + ulp) << QString() << "#ff00ff" << QString() << true
+        << QVariantList() << QVariantList();
+    QTest::newRow("the least outside 0 to 1")
+        << 0u << rgb(-tiniest, 1 + ulp, -tiniest) << QString() << "#00ff00" << QString() << true
+        << QVariantList() << QVariantList();
     QTest::newRow("not a number") << 0u << rgb(0, 0, nan) << QString() << kept << "held no colour"
                                   << true << QVariantList() << QVariantList();
 
@@ -642,30 +679,68 @@ void TestScreenPick::portalLeavingEndsThePick()
     QVERIFY(!picker.picking());
 }
 
+void TestScreenPick::busGone_data()
+{
+    QTest::addColumn<bool>("midPick");
+    QTest::newRow("before the pick") << false;
+    QTest::newRow("mid-pick") << true;
+}
+
+// The session bus goes away (its daemon killed, as when a session's bus is
+// restarted), before a pick or during one: the pick ends as one the desktop
+// could not make, with a warning, after pick() has returned; nothing aborts.
+// On a bus of its own, so that the other tests keep theirs.
+void TestScreenPick::busGone()
+{
+    QFETCH(bool, midPick);
+    QTemporaryDir dir;
+    QProcess daemon;
+    const QString address = startBus(daemon, dir.path());
+    QVERIFY2(!address.isEmpty(), "dbus-daemon did not start");
+    const QString portalSide = QStringLiteral("gone-portal"), pickerSide = QStringLiteral("gone");
+    QDBusConnection bus = QDBusConnection::connectToBus(address, pickerSide);
+    QDBusConnection theirs = QDBusConnection::connectToBus(address, portalSide);
+    StandInPortal stand;
+    stand.silent = true;
+    QVERIFY(theirs.registerVirtualObject(Desktop, &stand, QDBusConnection::SubPath));
+    QVERIFY(theirs.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+    {
+        PortalPicker picker(bus);
+        QSignalSpy picked(&picker, &PortalPicker::picked);
+        QSignalSpy ended(&picker, &PortalPicker::ended);
+        if (midPick) {
+            picker.pick(QString());
+            QTRY_COMPARE(stand.requests.size(), 1);
+        }
+        // One warning, and only one.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("pick")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(midPick ? QStringLiteral("went away mid-pick")
+                                                        : QStringLiteral("session bus is gone")));
+        daemon.kill();
+        QVERIFY(daemon.waitForFinished(5000));
+        QTRY_VERIFY(!bus.isConnected());
+        if (!midPick) {
+            picker.pick(QString());
+            QCOMPARE(ended.count(), 0);
+        }
+        QTRY_COMPARE(ended.count(), 1);
+        QCOMPARE(ended.first().first().value<PortalPicker::Ending>(),
+                 PortalPicker::Ending::DesktopFailed);
+        QCOMPARE(picked.count(), 0);
+        QVERIFY(!picker.picking());
+    }
+    QDBusConnection::disconnectFromBus(pickerSide);
+    QDBusConnection::disconnectFromBus(portalSide);
+}
+
 // The session bus is the test's from the start: Qt 6.8 asks it for the portal
-// as the application starts. It starts nothing, so that no portal but the
-// stand-in answers.
+// as the application starts.
 int main(int argc, char **argv)
 {
     QTemporaryDir dir;
-    QFile config(dir.filePath(QStringLiteral("bus.conf")));
-    if (!dir.isValid() || !config.open(QIODevice::WriteOnly))
-        return 1;
-    config.write(
-        QStringLiteral("<busconfig><type>session</type><listen>unix:dir=%1</listen>"
-                       "<auth>EXTERNAL</auth><policy context=\"default\">"
-                       "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                       "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>")
-            .arg(dir.path())
-            .toUtf8());
-    config.close();
     QProcess daemon;
-    daemon.start(QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-                  QStringLiteral("--config-file=") + config.fileName()});
-    QString address;
-    if (daemon.waitForStarted(10000) && daemon.waitForReadyRead(10000))
-        address = QString::fromUtf8(daemon.readLine().trimmed());
+    const QString address = dir.isValid() ? startBus(daemon, dir.path()) : QString();
     if (!address.isEmpty())
         qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
 

@@ -58,6 +58,7 @@ start_atspi() {
 #   start_portal LOG [--version TYPE] CASE...
 start_portal() {
     local log=$1
+    portal_log=$log
     shift
     rm -f "$scratch/portal.ready"
     : >"$log"
@@ -77,6 +78,83 @@ stop_portal() {
     kill "$portal_pid" 2>/dev/null || true
     wait "$portal_pid" 2>/dev/null || true
     portal_pid=
+}
+
+# The program under test ($1 and its arguments) as in a Wayland session:
+# WAYLAND_DISPLAY names a display that is not there, so that it picks
+# through the portal while it runs on the X server.
+start_portal_app() { start_app env WAYLAND_DISPLAY=huewick-none "$@"; }
+# Fails with $1, and what became of the program.
+program_state() {
+    local status=0
+    if kill -0 "$app_pid" 2>/dev/null; then
+        fail "$1; the program still runs: $(cat "$scratch/app.log")"
+    fi
+    wait "$app_pid" || status=$?
+    app_pid=
+    fail "$1; the program ended with status $status: $(cat "$scratch/app.log")"
+}
+# portal_lines PREFIX: how many lines of the stand-in's log begin so.
+portal_lines() { grep -c "^$1" "$portal_log" || true; }
+# wait_for_portal_lines PREFIX COUNT: until the stand-in has logged COUNT
+# such lines; fails if the program ends meanwhile.
+wait_for_portal_lines() {
+    for _ in $(seq 200); do
+        (( $(portal_lines "$1") >= $2 )) && return 0
+        kill -0 "$app_pid" 2>/dev/null || program_state "waiting for the portal's $1 $2"
+        sleep 0.05
+    done
+    return 1
+}
+# wait_for_app_line PATTERN WHAT: until the program has written a line
+# matching PATTERN; fails with WHAT if it ends or never writes it.
+wait_for_app_line() {
+    for _ in $(seq 200); do
+        grep -q -- "$1" "$scratch/app.log" && return 0
+        kill -0 "$app_pid" 2>/dev/null || program_state "$2"
+        sleep 0.05
+    done
+    program_state "$2"
+}
+# Opens the chooser and types its colour into its HTML field.
+open_chooser_at() {
+    click_at "$wid" $button1_x $button1_y
+    wait_for_chooser
+    xdotool key alt+h ctrl+a
+    xdotool type "$1"
+}
+# wait_for_pick_button ended|withdrawn: read as a screen reader reads it,
+# the open chooser's pick button is enabled again (disabled while a pick is
+# open, so the program has ended the pick), or not shown at all (no pick is
+# offered). Needs start_atspi.
+wait_for_pick_button() {
+    PYTHONPATH=$(dirname "${BASH_SOURCE[0]}")/../wayland /usr/bin/python3 -B - "$1" <<'PY' ||
+import sys
+
+import pyatspi
+from atspi_tree import Unread, app, below, wait
+
+
+def pick_buttons():
+    a = app()
+    if a is None:
+        raise Unread("the program is not in the registry")
+    dialogs = [w for w in (a.getChildAtIndex(i) for i in range(a.childCount))
+               if w is not None and w.getRole() == pyatspi.ROLE_DIALOG]
+    if not dialogs:
+        raise Unread("no chooser open")
+    return [c for d in dialogs for c in below(d)
+            if c.getRole() == pyatspi.ROLE_PUSH_BUTTON and c.name == "Pick Screen Color"
+            and c.getState().contains(pyatspi.STATE_VISIBLE)]
+
+
+if sys.argv[1] == "ended":
+    wait("pick button enabled again", lambda: any(
+        b.getState().contains(pyatspi.STATE_ENABLED) for b in pick_buttons()))
+else:
+    wait("chooser without a pick button", lambda: not pick_buttons() or None)
+PY
+        program_state "the chooser's pick button was never $1"
 }
 
 # How start_app finds the program's window, and how many 0.05 s steps it waits.

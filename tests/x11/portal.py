@@ -6,7 +6,8 @@
 # interface, whose PickColor answers the Nth pick as the Nth case given says,
 # sound or hostile. It writes READY_FILE once it owns its name, and to
 # LOG_FILE a line for each pick ("pick PARENT REQUEST"), each Close
-# ("close REQUEST") and each case's last answer sent ("sent CASE").
+# ("close REQUEST"), each case's last answer sent ("sent CASE") and each
+# time its version is read ("version").
 #   portal.py READY_FILE LOG_FILE [--version TYPE] CASE...
 #   portal.py --cases      each case's name and the code a pick of it gives
 #                          ("kept" where the chooser keeps its colour)
@@ -84,6 +85,8 @@ CASES = {
     "colour in a variant": ("kept", [("own", colour(GLib.Variant("v", GLib.Variant("(ddd)", RED))))]),
     "colour above 1": ("kept", [("own", rgb((1.5, 0.0, 0.0)))]),
     "colour below 0": ("kept", [("own", rgb((0.0, -0.01, 0.0)))]),
+    # Float arithmetic's 0 and 1 are 0 and 1.
+    "colour a hair outside": ("#ff00ff", [("own", rgb((1.0000001, -1e-12, 1 + 2 ** -52)))]),
     "colour not a number": ("kept", [("own", rgb((float("nan"), 0.0, 0.0)))]),
     "colour infinite": ("kept", [("own", rgb((INF, 0.0, 0.0)))]),
     "colour minus infinite": ("kept", [("own", rgb((0.0, 0.0, -INF)))]),
@@ -175,6 +178,7 @@ def call(connection, sender, path, interface, method, parameters, invocation):
 
 
 def get(connection, sender, path, interface, name):
+    log("version")
     return version
 
 

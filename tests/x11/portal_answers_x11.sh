@@ -20,54 +20,8 @@ start_atspi
 kept='#336699'
 log=$scratch/portal.log
 
-run_program() { start_app env WAYLAND_DISPLAY=huewick-none "$program"; }
-# Fails with $1, and what became of the program.
-program_state() {
-    local status=0
-    if kill -0 "$app_pid" 2>/dev/null; then
-        fail "$1; the program still runs: $(cat "$scratch/app.log")"
-    fi
-    wait "$app_pid" || status=$?
-    app_pid=
-    fail "$1; the program ended with status $status: $(cat "$scratch/app.log")"
-}
-lines() { grep -c "^$1" "$log" || true; }
-# wait_for_lines PREFIX COUNT: until the stand-in has logged COUNT such lines.
-wait_for_lines() {
-    for _ in $(seq 200); do
-        (( $(lines "$1") >= $2 )) && return 0
-        kill -0 "$app_pid" 2>/dev/null || program_state "waiting for the portal's $1 $2"
-        sleep 0.05
-    done
-    return 1
-}
-# Opens the chooser and types its colour into its HTML field.
-open_chooser_at() {
-    click_at "$wid" $button1_x $button1_y
-    wait_for_chooser
-    xdotool key alt+h ctrl+a
-    xdotool type "$1"
-}
+run_program() { start_portal_app "$program"; }
 upper() { tr a-f A-F <<<"$1"; }
-# The pick button is disabled while a pick is open: read as a screen reader
-# reads it, its being enabled again says the program has ended the pick.
-wait_for_pick_ended() {
-    PYTHONPATH=$(dirname "$0")/../wayland /usr/bin/python3 -B - <<'PY' || program_state "$1: the pick never ended"
-import pyatspi
-from atspi_tree import app, below, wait
-
-
-def ended():
-    a = app()
-    dialogs = [w for w in (a.getChildAtIndex(i) for i in range(a.childCount))
-               if w is not None and w.getRole() == pyatspi.ROLE_DIALOG] if a else []
-    return any(c.getRole() == pyatspi.ROLE_PUSH_BUTTON and c.name == "Pick Screen Color" and
-               c.getState().contains(pyatspi.STATE_ENABLED) for d in dialogs for c in below(d))
-
-
-wait("pick button enabled again", ended)
-PY
-}
 
 # The table's cases in its order, each a pick of its own, then one more pick
 # left open as the program quits.
@@ -84,15 +38,15 @@ for row in "${table[@]}"; do
     echo "case: $name"
     open_chooser_at "$kept"
     xdotool key alt+p
-    wait_for_lines pick $((++picks)) || fail "$name: Alt+P asked the portal for no pick"
+    wait_for_portal_lines pick $((++picks)) || fail "$name: Alt+P asked the portal for no pick"
     if [[ $name == abandoned ]]; then
         xdotool key Escape
         wait_for_chooser_closed
-        wait_for_lines close $((++closes)) || fail "$name: the closed chooser's pick was not closed"
+        wait_for_portal_lines close $((++closes)) || fail "$name: the closed chooser's pick was not closed"
         expect_pixel "$wid" $swatch_x $swatch_y "$(upper "$shown")"
         continue
     fi
-    wait_for_pick_ended "$name"
+    wait_for_pick_button ended
     xdotool key Return
     wait_for_chooser_closed
     expect_pixel "$wid" $swatch_x $swatch_y "$(upper "$want")"
@@ -106,7 +60,7 @@ reused=$(awk '$1 == "pick" { print $3 }' "$log" | sort | uniq -d)
 # A pick still open as the program quits is closed before it goes.
 open_chooser_at "$kept"
 xdotool key alt+p
-wait_for_lines pick $((++picks)) || fail "the last pick was not asked for"
+wait_for_portal_lines pick $((++picks)) || fail "the last pick was not asked for"
 last=$(awk '$1 == "pick" { path = $3 } END { print path }' "$log")
 xdotool key Escape
 wmctrl -i -c "$wid"
@@ -126,8 +80,9 @@ start_portal "$log" abandoned
 run_program
 open_chooser_at "$kept"
 xdotool key alt+p
-wait_for_lines pick 1 || fail "leaving: Alt+P asked the portal for no pick"
+wait_for_portal_lines pick 1 || fail "leaving: Alt+P asked the portal for no pick"
 stop_portal
+wait_for_pick_button withdrawn
 start_portal "$log" green
 xdotool key alt+h ctrl+a
 xdotool type '#abcdef'
@@ -135,14 +90,15 @@ xdotool key Return
 wait_for_chooser_closed
 expect_pixel "$wid" $swatch_x $swatch_y '#ABCDEF'
 open_chooser_at '#fedcba'
-xdotool key alt+p Return
+wait_for_pick_button withdrawn
+xdotool key Return
 wait_for_chooser_closed
 expect_pixel "$wid" $swatch_x $swatch_y '#FEDCBA'
 click_at "$wid" $button2_x $button2_y
 expect_clipboard '#fedcba'
 wmctrl -i -c "$wid"
 expect_exit 0
-(( $(lines pick) == 0 )) || fail "leaving: the next chooser asked the portal that came after: $(cat "$log")"
+(( $(portal_lines pick) == 0 )) || fail "leaving: the next chooser asked the portal that came after: $(cat "$log")"
 stop_portal
 echo "ok: the portal leaving mid-pick"
 
@@ -151,14 +107,15 @@ for type in s i d '(u)'; do
     start_portal "$log" --version "$type" green
     run_program
     open_chooser_at "$kept"
-    xdotool key alt+p alt+h ctrl+a
+    wait_for_pick_button withdrawn
+    xdotool key alt+h ctrl+a
     xdotool type '#fedcba'
     xdotool key Return
     wait_for_chooser_closed
     expect_pixel "$wid" $swatch_x $swatch_y '#FEDCBA'
     wmctrl -i -c "$wid"
     expect_exit 0
-    (( $(lines pick) == 0 )) || fail "version of type $type: a pick was offered"
+    (( $(portal_lines pick) == 0 )) || fail "version of type $type: a pick was offered"
     stop_portal
     echo "ok: version of type $type"
 done

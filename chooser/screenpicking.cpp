@@ -3,6 +3,7 @@
 #include "screenpicking.h"
 
 #include "portalpicker.h"
+#include "x11pick.h"
 
 #include <QColorDialog>
 #include <QDBusConnection>
@@ -62,6 +63,60 @@ QPushButton *addButton(QColorDialog *dialog, const QString &text)
     return button;
 }
 
+// Qt's button, where Qt offers a pick, with Qt's pick and the label it writes
+// the cursor's place to given way; else one of ours where Qt puts its own.
+QPushButton *takeOver(QColorDialog *dialog, const QString &text)
+{
+    QPushButton *button = buttonTitled(dialog, text);
+    if (!button)
+        return addButton(dialog, text);
+    QObject::disconnect(button, nullptr, dialog, nullptr);
+    if (QBoxLayout *column = layoutHolding(dialog->layout(), button)) {
+        const int below = column->indexOf(button) + 1;
+        if (below < column->count()) {
+            if (auto *info = qobject_cast<QLabel *>(column->itemAt(below)->widget()))
+                info->hide();
+        }
+    }
+    return button;
+}
+
+// On an X server the pick is the program's own (x11pick.h): Qt's reads one
+// logical point a move, so under a scale factor it takes a neighbour. The
+// chooser follows the pointer live and gets its colour back on a cancel.
+void adaptX11(QColorDialog *dialog, QPushButton *button)
+{
+    const auto begin = [dialog, button](bool held) {
+        if (dialog->findChild<X11Pick *>(QString(), Qt::FindDirectChildrenOnly))
+            return;
+        X11Pick *pick = X11Pick::start(dialog, held);
+        if (!pick)
+            return;
+        button->setEnabled(false);
+        const QColor before = dialog->currentColor();
+        QObject::connect(pick, &X11Pick::hovered, dialog, &QColorDialog::setCurrentColor);
+        QObject::connect(pick, &X11Pick::picked, dialog, [dialog, button](const QColor &c) {
+            dialog->setCurrentColor(c);
+            button->setEnabled(true);
+        });
+        QObject::connect(pick, &X11Pick::ended, dialog, [dialog, button, before] {
+            dialog->setCurrentColor(before);
+            button->setEnabled(true);
+        });
+        QObject::connect(dialog, &QDialog::finished, pick, &X11Pick::cancel);
+    };
+    // A press of the mouse begins it at once, so that a drag from the button
+    // takes where it is released; the keys (Space, Enter, Alt+P) click.
+    QObject::connect(button, &QPushButton::pressed, dialog, [button, begin] {
+        if (QGuiApplication::mouseButtons() & Qt::LeftButton) {
+            // The release goes to the pick, never to the button.
+            button->setDown(false);
+            begin(true);
+        }
+    });
+    QObject::connect(button, &QPushButton::clicked, dialog, [begin] { begin(false); });
+}
+
 } // namespace
 
 ScreenPicking::ScreenPicking(QWidget *window, QObject *parent) : QObject(parent)
@@ -99,25 +154,19 @@ void ScreenPicking::ask()
 
 void ScreenPicking::adapt(QColorDialog *dialog)
 {
-    if (!PortalPicker::waylandSession())
+    const bool wayland = PortalPicker::waylandSession();
+    // Elsewhere (offscreen) Qt's own pick stays.
+    if (!wayland && !X11Pick::available())
         return;
-    const QString text = QColorDialog::tr("&Pick Screen Color");
     // Qt's own button, where Qt offers a pick: its grab, or from Qt 6.8 on
     // its own portal pick, which takes the portal's answer unchecked, turns a
     // refused or empty answer into black and truncates the channels rather
     // than rounding them. Either way the pick is ours.
-    QPushButton *button = buttonTitled(dialog, text);
-    if (button) {
-        // Qt's pick, and the label it writes the cursor's place to, give way.
-        QObject::disconnect(button, nullptr, dialog, nullptr);
-        if (QBoxLayout *column = layoutHolding(dialog->layout(), button)) {
-            const int below = column->indexOf(button) + 1;
-            if (below < column->count()) {
-                if (auto *info = qobject_cast<QLabel *>(column->itemAt(below)->widget()))
-                    info->hide();
-            }
-        }
-    } else if (!(button = addButton(dialog, text))) {
+    QPushButton *button = takeOver(dialog, QColorDialog::tr("&Pick Screen Color"));
+    if (!button)
+        return;
+    if (!wayland) {
+        adaptX11(dialog, button);
         return;
     }
     button->hide();

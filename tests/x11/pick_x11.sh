@@ -1,0 +1,233 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Huewick developers
+#
+# The chooser's screen pick on an X server, used as a user would, on a root
+# window whose every pixel's colour says where it is (coordbg): the pixel
+# taken is the one under the pointer, exactly, at any scale; the magnified
+# view beside the pointer holds the screen's pixels; the arrow keys move one
+# screen pixel; the zoom changes the view and is kept for the next pick; and
+# a pick ended any other way takes nothing.
+#   pick_x11.sh PROGRAM COORDBG HOLDGRAB WIDTHxHEIGHT SETUP
+# SETUP: scale1, qt2 (QT_SCALE_FACTOR=2), qt1.5, xft192 (Xft.dpi: 192, as
+# a 4K desktop sets it).
+program=$1 coordbg=$2 holdgrab=$3 xvfb_size=$4 setup=$5
+source "$(dirname "$0")/lib.sh"
+read -r width height <<<"${xvfb_size/x/ }"
+
+start_x
+"$coordbg" >"$scratch/coordbg.log" 2>&1 &
+coordbg_pid=$!
+holdgrab_pid=
+trap 'stop_tree $coordbg_pid $holdgrab_pid; cleanup' EXIT
+for _ in $(seq 200); do
+    grep -q ready "$scratch/coordbg.log" && break
+    kill -0 "$coordbg_pid" 2>/dev/null || fail "coordbg stopped: $(cat "$scratch/coordbg.log")"
+    sleep 0.05
+done
+grep -q ready "$scratch/coordbg.log" || fail "coordbg did not paint the root"
+
+environment=()
+scale=1
+case $setup in
+scale1) ;;
+qt2) environment=(QT_SCALE_FACTOR=2) scale=2 ;;
+qt1.5) environment=(QT_SCALE_FACTOR=1.5) scale=1.5 ;;
+xft192) echo 'Xft.dpi: 192' | xrdb -merge - && scale=2 ;;
+*) fail "no setup $setup" ;;
+esac
+# The window's controls where the scale puts them, in the screen's pixels.
+for control in swatch_x swatch_y button1_x button1_y button2_x button2_y; do
+    printf -v "$control" %d "$(/usr/bin/python3 -c "print(int(${!control} * $scale))")"
+done
+start_app env "${environment[@]}" "$program"
+kept='#336699'
+# Where the window and the chooser stand: the top left, or the middle (top
+# left then free for the view's corners).
+at_middle=false
+place() {
+    local window=$1 w h
+    if [[ $at_middle == true ]]; then
+        read -r w h < <(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
+        xdotool windowmove --sync "$window" $(( (width - w) / 2 )) $(( (height - h) / 2 )) 2>/dev/null || true
+    else
+        xdotool windowmove --sync "$window" 0 0 2>/dev/null || true
+    fi
+}
+place "$wid"
+
+# The colour coordbg gave the pixel at ($1, $2).
+colour_at() {
+    printf '#%02x%02x%02x' $(( $1 & 255 )) $(( $2 & 255 )) $(( (($1 >> 8) & 15) << 4 | (($2 >> 8) & 15) ))
+}
+upper() { tr a-f A-F <<<"$1"; }
+pick_window() { xdotool search --onlyvisible --classname '^huewick-pick$' 2>/dev/null | head -n 1; }
+wait_for_pick() {
+    for _ in $(seq 200); do
+        [[ -n $(pick_window) ]] && return 0
+        kill -0 "$app_pid" 2>/dev/null || fail "waiting for the pick: the program ended: $(cat "$scratch/app.log")"
+        sleep 0.05
+    done
+    fail "Alt+P began no pick: $(cat "$scratch/app.log")"
+}
+wait_for_pick_gone() {
+    for _ in $(seq 200); do
+        [[ -z $(pick_window) ]] && return 0
+        sleep 0.05
+    done
+    fail "$1: the pick is still on the screen"
+}
+# Opens the chooser at $kept, out of the way at the top left, and begins a pick.
+begin_pick() {
+    open_chooser_at "$kept"
+    place "$dialog"
+    xdotool key alt+p
+    wait_for_pick
+}
+# Confirms the chooser and checks the window's swatch and the copied code.
+expect_confirmed() {
+    xdotool key Return
+    wait_for_chooser_closed
+    expect_pixel "$wid" $swatch_x $swatch_y "$(upper "$1")"
+    click_at "$wid" $button2_x $button2_y
+    expect_clipboard "$1"
+}
+# take HOW X Y: a pick of (X, Y) by a click or Enter gives its code exactly.
+take() {
+    local how=$1 x=$2 y=$3 want
+    want=$(colour_at "$x" "$y")
+    [[ $(import -silent -window root -crop "1x1+$x+$y" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -n 1) == "$(upper "$want")" ]] ||
+        fail "($x, $y) is not coordbg's: a window covers it"
+    begin_pick
+    xdotool mousemove "$x" "$y"
+    case $how in
+    click) xdotool click 1 ;;
+    enter) xdotool key Return ;;
+    esac
+    wait_for_pick_gone "$how at ($x, $y)"
+    expect_confirmed "$want"
+    echo "ok: $how at ($x, $y) took $want"
+}
+
+# The magnified view as the screen shows it with the pointer at (X, Y): how
+# many pixels have the colour of the pixel beside the pointer, and the box
+# they fill beyond that pixel itself: "COUNT LEFT TOP RIGHT BOTTOM".
+view_of() {
+    local x=$1 y=$2 nx=$(( $1 + 1 < width ? $1 + 1 : $1 - 1 ))
+    import -silent -window root -depth 8 rgb:- | /usr/bin/python3 -c '
+import sys
+width, nx, ny, colour = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+data = sys.stdin.buffer.read()
+pattern = bytes.fromhex(colour[1:])
+found, at = [], data.find(pattern)
+while at >= 0:
+    if at % 3 == 0:
+        px, py = (at // 3) % width, (at // 3) // width
+        if (px, py) != (nx, ny):
+            found.append((px, py))
+    at = data.find(pattern, at + 1)
+if not found:
+    print(0, 0, 0, 0, 0)
+else:
+    xs, ys = [p[0] for p in found], [p[1] for p in found]
+    print(len(found), min(xs), min(ys), max(xs), max(ys))
+' "$width" "$nx" "$y" "$(colour_at "$nx" "$y")"
+}
+# expect_view X Y CELL: the view shows the pointer's neighbour as one square
+# of CELL × CELL pixels, beside the pointer and wholly on the screen.
+expect_view() {
+    local x=$1 y=$2 cell=$3 count left top right bottom
+    xdotool mousemove "$x" "$y"
+    for _ in $(seq 40); do
+        read -r count left top right bottom <<<"$(view_of "$x" "$y")"
+        (( count == cell * cell )) && break
+        sleep 0.05
+    done
+    (( count == cell * cell )) || fail "pointer at ($x, $y): the view shows its neighbour in $count pixels, not a square of $cell"
+    (( right - left + 1 == cell && bottom - top + 1 == cell )) ||
+        fail "pointer at ($x, $y): the neighbour's cell is ${left},${top} to ${right},${bottom}, not a square of $cell"
+    (( left > x || right < x || top > y || bottom < y )) ||
+        fail "pointer at ($x, $y): the view stands over the pointer (${left},${top} to ${right},${bottom})"
+}
+
+# Odd pixels, and the last column and row: where Qt's pick at a scale of 2
+# gave a neighbour, or black.
+take click $(( width - 419 )) $(( height - 179 ))
+take enter $(( width - 1 )) $(( height - 1 ))
+take click $(( width - 1 )) $(( height - 301 ))
+take click $(( width - 601 )) $(( height - 1 ))
+
+# The arrow keys move the pick one screen pixel a press.
+x=$(( width - 301 )) y=$(( height - 201 ))
+begin_pick
+xdotool mousemove "$x" "$y"
+xdotool key Left Left Up Right
+wait_for_pick # still open
+xdotool key Return
+wait_for_pick_gone "the arrow keys"
+expect_confirmed "$(colour_at $(( x - 1 )) $(( y - 1 )))"
+echo "ok: the arrow keys moved the pick one pixel a press"
+
+# The view at every corner, sized for the scale; the zoom changes it and is
+# kept for the next pick.
+at_middle=true
+place "$wid"
+cell=$(/usr/bin/python3 -c "print(max(1, int(9 * $scale + 0.5)))")
+closer=$(/usr/bin/python3 -c "print(max(1, int(15 * $scale + 0.5)))")
+begin_pick
+for corner in "2 2" "$(( width - 3 )) 2" "2 $(( height - 3 ))" "$(( width - 3 )) $(( height - 3 ))"; do
+    read -r x y <<<"$corner"
+    expect_view "$x" "$y" "$cell"
+done
+echo "ok: the view beside the pointer at every corner"
+xdotool key plus
+expect_view "$x" "$y" "$closer"
+xdotool key Escape
+wait_for_pick_gone Escape
+xdotool key Escape
+wait_for_chooser_closed
+begin_pick
+expect_view "$x" "$y" "$closer"
+xdotool key minus
+expect_view "$x" "$y" "$cell"
+xdotool key Escape
+wait_for_pick_gone Escape
+echo "ok: the zoom changes the view and is kept for the next pick"
+
+# Escape and a right click take nothing: the chooser keeps its colour.
+expect_confirmed "$kept"
+begin_pick
+xdotool mousemove 5 5 click 3
+wait_for_pick_gone "a right click"
+expect_confirmed "$kept"
+echo "ok: Escape and a right click take nothing"
+
+# The chooser closed mid-pick, by the window manager: the pick goes with it.
+begin_pick
+xdotool mousemove $(( width - 10 )) $(( height - 10 ))
+wmctrl -i -c "$dialog"
+wait_for_pick_gone "the chooser closed"
+wait_for_chooser_closed
+expect_pixel "$wid" $swatch_x $swatch_y "$(upper "$kept")"
+echo "ok: the chooser closed mid-pick"
+
+# Another program holds the pointer: no pick, one warning, the chooser as it was.
+open_chooser_at '#abcdef'
+"$holdgrab" >"$scratch/holdgrab.log" 2>&1 &
+holdgrab_pid=$!
+for _ in $(seq 200); do
+    grep -q held "$scratch/holdgrab.log" && break
+    sleep 0.05
+done
+grep -q held "$scratch/holdgrab.log" || fail "holdgrab did not hold the pointer: $(cat "$scratch/holdgrab.log")"
+xdotool key alt+p
+wait_for_app_line 'holds the pointer' "a refused grab gave no warning"
+[[ -z $(pick_window) ]] || fail "a pick began with the pointer held by another program"
+stop_tree "$holdgrab_pid"
+holdgrab_pid=
+expect_confirmed '#abcdef'
+echo "ok: a refused grab"
+
+wmctrl -i -c "$wid"
+expect_exit 0
+echo "PASS"

@@ -28,9 +28,8 @@ int main(void)
     char *data = malloc((size_t)width * (size_t)height * 4);
     if (!data)
         return 1;
-    XImage *image =
-        XCreateImage(display, visual, (unsigned)depth, ZPixmap, 0, data, (unsigned)width,
-                     (unsigned)height, 32, 0);
+    XImage *image = XCreateImage(display, visual, (unsigned)depth, ZPixmap, 0, data,
+                                 (unsigned)width, (unsigned)height, 32, 0);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const unsigned long r = (unsigned)x & 0xff, g = (unsigned)y & 0xff,
@@ -38,8 +37,8 @@ int main(void)
             XPutPixel(image, x, y, (r << 16) | (g << 8) | b);
         }
     }
-    const Pixmap pixmap = XCreatePixmap(display, root, (unsigned)width, (unsigned)height,
-                                        (unsigned)depth);
+    const Pixmap pixmap =
+        XCreatePixmap(display, root, (unsigned)width, (unsigned)height, (unsigned)depth);
     const GC gc = XCreateGC(display, pixmap, 0, NULL);
     XPutImage(display, pixmap, gc, image, 0, 0, 0, 0, (unsigned)width, (unsigned)height);
     XSetWindowBackgroundPixmap(display, root, pixmap);

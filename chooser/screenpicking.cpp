@@ -121,7 +121,7 @@ void adaptX11(QColorDialog *dialog, QPushButton *button)
 
 ScreenPicking::ScreenPicking(QWidget *window, QObject *parent) : QObject(parent)
 {
-    // On an X11 session the screen is all X windows: Qt's grab sees it.
+    // An X11 session's pick asks no desktop.
     if (window && PortalPicker::waylandSession())
         window->installEventFilter(this);
 }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Huewick developers
 //
-// Qt's chooser picks a screen colour by grabbing the screen. In a Wayland
-// session that answers black wherever no X window lies, so there the pick
-// goes through the desktop's portal instead, and where no portal can pick,
-// the chooser offers no pick at all.
+// The chooser's screen pick is the program's own. On an X server it reads
+// the screen itself (x11pick.h). In a Wayland session a grab answers black
+// wherever no X window lies, so there the pick goes through the desktop's
+// portal, and where no portal can pick, the chooser offers no pick at all.
 #pragma once
 
 #include <QObject>

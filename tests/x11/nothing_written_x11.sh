@@ -34,11 +34,7 @@ expect_pixel "$wid" $swatch_x $swatch_y '#ABCDEF'
 click_at "$wid" $button1_x $button1_y
 wait_for_chooser
 xdotool key alt+p
-for _ in $(seq 100); do
-    [[ -s $scratch/picks ]] && break
-    sleep 0.05
-done
-[[ -s $scratch/picks ]] || fail "Alt+P asked the portal for no pick"
+wait_for_portal_lines pick 1 || fail "Alt+P asked the portal for no pick"
 grep -q '^pick x11:' "$scratch/picks" || fail "the pick named no X11 window as its parent: $(cat "$scratch/picks")"
 # The stand-in answers after 0.2 s; the chooser then shows the colour in
 # its preview.

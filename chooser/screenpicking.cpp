@@ -13,10 +13,13 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QShortcutEvent>
 #include <QTimer>
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -81,6 +84,33 @@ QPushButton *takeOver(QColorDialog *dialog, const QString &text)
     return button;
 }
 
+// Runs an action for the button's access key at once, where Qt would
+// animate a click first and click 100 ms later.
+class AccessKey : public QObject
+{
+public:
+    AccessKey(QPushButton *button, std::function<void()> action)
+        : QObject(button), m_action(std::move(action))
+    {
+        button->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Shortcut ||
+            static_cast<QShortcutEvent *>(event)->isAmbiguous())
+            return false;
+        // As Qt's own handling of an unambiguous access key: no focus moves.
+        Q_UNUSED(watched);
+        m_action();
+        return true;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
 // On an X server the pick is the program's own (x11pick.h): Qt's reads one
 // logical point a move, so under a scale factor it takes a neighbour. The
 // chooser follows the pointer live and gets its colour back on a cancel.
@@ -115,6 +145,7 @@ void adaptX11(QColorDialog *dialog, QPushButton *button)
         }
     });
     QObject::connect(button, &QPushButton::clicked, dialog, [begin] { begin(false); });
+    new AccessKey(button, [begin] { begin(false); });
 }
 
 } // namespace

@@ -18,6 +18,9 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstring>
 #include <vector>
 
@@ -85,6 +88,8 @@ struct X11Pick::State
     bool fromButton = false, pressed = false;
     int pressedX = 0, pressedY = 0;
     bool rightPressed = false;
+    bool refreshing = false;          // a redraw is queued
+    QColor shown;                     // the colour the chooser was last told
     loupe::Rect drawn = {0, 0, 0, 0}; // the loupe as last drawn
     bool done = false;
 
@@ -219,6 +224,15 @@ X11Pick *X11Pick::start(QObject *parent, bool buttonHeld)
         qCWarning(lcPick, "no X server to pick from");
         return nullptr;
     }
+#ifdef __GLIBC__
+    // The screen comes in one allocation of libxcb's (33 MB on 3840x2160).
+    // glibc maps the first one and, once it is freed, raises its mmap
+    // threshold to that size, so that the next picks' screens stay in a
+    // thread's heap after the pick (malloc_trim leaves a thread heap's top
+    // alone): a fixed threshold maps every one and gives it back.
+    static const bool mapped = mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    Q_UNUSED(mapped);
+#endif
     auto d = std::make_unique<State>();
     xcb_connection_t *c = d->c = x11->connection();
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
@@ -262,6 +276,14 @@ X11Pick *X11Pick::start(QObject *parent, bool buttonHeld)
         return nullptr;
     }
 
+    // Asked before the copy, whose drawing a reply would wait for.
+    const auto atom = [c](const char *name) {
+        auto reply = own(xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
+        return reply ? reply->atom : xcb_atom_t(XCB_NONE);
+    };
+    static const xcb_atom_t netName = atom("_NET_WM_NAME"), utf8 = atom("UTF8_STRING");
+
     // The screen as it is now, copied on the server (every window on it
     // included) and read from that copy, so that what is shown and what is
     // taken are one picture.
@@ -271,6 +293,23 @@ X11Pick *X11Pick::start(QObject *parent, bool buttonHeld)
     const uint32_t include = XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS;
     xcb_create_gc(c, d->gc, d->shot, XCB_GC_SUBWINDOW_MODE, &include);
     xcb_copy_area(c, d->root, d->shot, d->gc, 0, 0, 0, 0, uint16_t(width), uint16_t(height));
+    // One window over the whole root, above everything and outside the
+    // window manager's reach, whose background is the copy.
+    d->window = xcb_generate_id(c);
+    const uint32_t values[] = {d->shot, 1, XCB_EVENT_MASK_EXPOSURE};
+    xcb_create_window(c, screen->root_depth, d->window, d->root, 0, 0, uint16_t(width),
+                      uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    if (netName != XCB_NONE && utf8 != XCB_NONE)
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, d->window, netName, utf8, 8,
+                            uint32_t(std::strlen(Name)), Name);
+    static const char Class[] = "huewick-pick\0huewick";
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, d->window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                        sizeof Class, Class);
+    // Shown before it is read: the server has the picture already.
+    xcb_map_window(c, d->window);
+    xcb_flush(c);
+
     xcb_generic_error_t *error = nullptr;
     xcb_get_image_reply_t *image =
         xcb_get_image_reply(c,
@@ -302,27 +341,6 @@ X11Pick *X11Pick::start(QObject *parent, bool buttonHeld)
         const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(mapping.get());
         d->keysyms.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(mapping.get()));
     }
-
-    // One window over the whole root, above everything and outside the
-    // window manager's reach, whose background is the copy.
-    d->window = xcb_generate_id(c);
-    const uint32_t values[] = {d->shot, 1, XCB_EVENT_MASK_EXPOSURE};
-    xcb_create_window(c, screen->root_depth, d->window, d->root, 0, 0, uint16_t(width),
-                      uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
-    const auto atom = [c](const char *name) {
-        auto reply = own(xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
-        return reply ? reply->atom : xcb_atom_t(XCB_NONE);
-    };
-    const xcb_atom_t netName = atom("_NET_WM_NAME"), utf8 = atom("UTF8_STRING");
-    if (netName != XCB_NONE && utf8 != XCB_NONE)
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, d->window, netName, utf8, 8,
-                            uint32_t(std::strlen(Name)), Name);
-    static const char Class[] = "huewick-pick\0huewick";
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, d->window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
-                        sizeof Class, Class);
-    xcb_map_window(c, d->window);
 
     auto query = own(xcb_query_pointer_reply(c, xcb_query_pointer(c, d->root), nullptr));
     if (query) {
@@ -372,6 +390,7 @@ void X11Pick::finish(bool take)
     QAbstractEventDispatcher::instance()->removeNativeEventFilter(this);
     d.reset(new State);
     d->done = true;
+
     deleteLater();
     if (taken)
         emit picked(colour);
@@ -383,9 +402,28 @@ void X11Pick::moved(int x, int y)
 {
     d->x = x;
     d->y = y;
-    drawLoupe();
-    if (d->onScreen(x, y))
-        emit hovered(d->colourAt(x, y));
+    // Drawn, and told to the chooser, once for the moves the server sent
+    // together: what a click or key takes is always the last place.
+    if (d->refreshing)
+        return;
+    d->refreshing = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (d->done)
+                return;
+            d->refreshing = false;
+            drawLoupe();
+            if (!d->onScreen(d->x, d->y))
+                return;
+            // The chooser redraws for a new colour only.
+            const QColor colour = d->colourAt(d->x, d->y);
+            if (colour != d->shown) {
+                d->shown = colour;
+                emit hovered(colour);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void X11Pick::drawLoupe()

@@ -39,13 +39,15 @@ link_japanese_font() {
 windows_version() {
     local build=19045 value
     [[ $1 == 11 ]] && build=22631
-    winecfg /v win10 >/dev/null 2>&1 || fail "winecfg /v win10"
+    local said=$scratch/windows_version.log status
+    winecfg /v win10 >"$said" 2>&1 || fail "winecfg /v win10 (status $?): $(tail -n 5 "$said")"
     for value in CurrentBuild CurrentBuildNumber; do
         wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion' /v "$value" /t REG_SZ /d "$build" /f \
-            >/dev/null 2>&1 || fail "could not set the prefix's Windows build"
+            >"$said" 2>&1 || { status=$?; fail "could not set the prefix's Windows build (wine reg, status $status): $(tail -n 5 "$said")"; }
     done
     wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion' /v ProductName /t REG_SZ \
-        /d "Microsoft Windows $1" /f >/dev/null 2>&1 || fail "could not set the prefix's Windows name"
+        /d "Microsoft Windows $1" /f >"$said" 2>&1 ||
+        { status=$?; fail "could not set the prefix's Windows name (wine reg, status $status): $(tail -n 5 "$said")"; }
     wineserver -w
     [[ $(wine cmd /c ver 2>/dev/null | tr -d '\r') == *" 10.0.$build"* ]] ||
         fail "the prefix does not say it is Windows $1 (build $build)"

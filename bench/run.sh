@@ -42,3 +42,7 @@ if [[ -z "$quick" ]] && command -v valgrind >/dev/null; then
 fi
 echo "== chooser opening (Xvfb)"
 "$build/bench/bench_chooser" | grep '^chooser'
+if [[ -z "$quick" ]]; then
+    echo "== the X11 screen pick (Xvfb of 3840x2160 and 7680x2160)"
+    bash "$here/x11_pick.sh" "$build"
+fi

@@ -13,10 +13,12 @@
 #include <QPalette>
 #include <QScreen>
 #include <QStyleHints>
+#include <QTimer>
 
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdlib>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -49,6 +51,8 @@ enum : xcb_keysym_t {
     KsMinus = 0x2d,
     KsKpSubtract = 0xffad,
 };
+
+constexpr std::chrono::milliseconds FrameInterval{16};
 
 // Kept for the run, never written anywhere.
 int zoom = loupe::DefaultStep;
@@ -402,28 +406,26 @@ void X11Pick::moved(int x, int y)
 {
     d->x = x;
     d->y = y;
-    // Drawn, and told to the chooser, once for the moves the server sent
-    // together: what a click or key takes is always the last place.
+    // Drawn, and told to the chooser, at most once a frame of a 60 Hz
+    // display, however fast the pointer reports: what a click or key takes
+    // is always the last place.
     if (d->refreshing)
         return;
     d->refreshing = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (d->done)
-                return;
-            d->refreshing = false;
-            drawLoupe();
-            if (!d->onScreen(d->x, d->y))
-                return;
-            // The chooser redraws for a new colour only.
-            const QColor colour = d->colourAt(d->x, d->y);
-            if (colour != d->shown) {
-                d->shown = colour;
-                emit hovered(colour);
-            }
-        },
-        Qt::QueuedConnection);
+    QTimer::singleShot(FrameInterval, this, [this] {
+        if (d->done)
+            return;
+        d->refreshing = false;
+        drawLoupe();
+        if (!d->onScreen(d->x, d->y))
+            return;
+        // The chooser redraws for a new colour only.
+        const QColor colour = d->colourAt(d->x, d->y);
+        if (colour != d->shown) {
+            d->shown = colour;
+            emit hovered(colour);
+        }
+    });
 }
 
 void X11Pick::drawLoupe()

@@ -6,6 +6,7 @@
 // of x then of y (up to 4096 × 4096). Prints "ready" once the server has it,
 // then keeps the picture until it is killed.
 //   coordbg
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -42,6 +43,10 @@ int main(void)
     const GC gc = XCreateGC(display, pixmap, 0, NULL);
     XPutImage(display, pixmap, gc, image, 0, 0, 0, 0, (unsigned)width, (unsigned)height);
     XSetWindowBackgroundPixmap(display, root, pixmap);
+    // Named as wallpaper setters name theirs, for a compositing manager,
+    // which paints the root itself, to paint it.
+    XChangeProperty(display, root, XInternAtom(display, "_XROOTPMAP_ID", False), XA_PIXMAP, 32,
+                    PropModeReplace, (const unsigned char *)&pixmap, 1);
     XClearWindow(display, root);
     XSync(display, False);
     printf("ready\n");

@@ -8,10 +8,11 @@
 # view beside the pointer holds the screen's pixels; the arrow keys move one
 # screen pixel; the zoom changes the view and is kept for the next pick; and
 # a pick ended any other way takes nothing.
-#   pick_x11.sh PROGRAM COORDBG HOLDGRAB WIDTHxHEIGHT SETUP
+#   pick_x11.sh PROGRAM COORDBG HOLDGRAB PATCH CMOWNER WIDTHxHEIGHT SETUP
 # SETUP: scale1, qt2 (QT_SCALE_FACTOR=2), qt1.5, xft192 (Xft.dpi: 192, as
-# a 4K desktop sets it).
-program=$1 coordbg=$2 holdgrab=$3 xvfb_size=$4 setup=$5
+# a 4K desktop sets it), composited (scale 1 under xcompmgr, as Xfce's and
+# MATE's users run, with another program's window to pick from).
+program=$1 coordbg=$2 holdgrab=$3 patch=$4 cmowner=$5 xvfb_size=$6 setup=$7
 source "$(dirname "$0")/lib.sh"
 read -r width height <<<"${xvfb_size/x/ }"
 
@@ -19,7 +20,8 @@ start_x
 "$coordbg" >"$scratch/coordbg.log" 2>&1 &
 coordbg_pid=$!
 holdgrab_pid=
-trap 'stop_tree $coordbg_pid $holdgrab_pid; cleanup' EXIT
+compositor_pid= patch_pid=
+trap 'stop_tree $coordbg_pid $holdgrab_pid $compositor_pid $patch_pid; cleanup' EXIT
 for _ in $(seq 200); do
     grep -q ready "$scratch/coordbg.log" && break
     kill -0 "$coordbg_pid" 2>/dev/null || fail "coordbg stopped: $(cat "$scratch/coordbg.log")"
@@ -34,6 +36,19 @@ scale1) ;;
 qt2) environment=(QT_SCALE_FACTOR=2) scale=2 ;;
 qt1.5) environment=(QT_SCALE_FACTOR=1.5) scale=1.5 ;;
 xft192) echo 'Xft.dpi: 192' | xrdb -merge - && scale=2 ;;
+composited)
+    command -v xcompmgr >/dev/null || skip "xcompmgr is not installed"
+    xcompmgr >"$scratch/xcompmgr.log" 2>&1 &
+    compositor_pid=$!
+    # Up once it holds the screen's compositing selection.
+    for _ in $(seq 200); do
+        "$cmowner" && break
+        kill -0 "$compositor_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    "$cmowner" || fail "xcompmgr is not compositing: $(cat "$scratch/xcompmgr.log")"
+    kill -0 "$compositor_pid" 2>/dev/null || fail "xcompmgr stopped: $(cat "$scratch/xcompmgr.log")"
+    ;;
 *) fail "no setup $setup" ;;
 esac
 # The window's controls where the scale puts them, in the screen's pixels.
@@ -156,6 +171,25 @@ take click $(( width - 419 )) $(( height - 179 ))
 take enter $(( width - 1 )) $(( height - 1 ))
 take click $(( width - 1 )) $(( height - 301 ))
 take click $(( width - 601 )) $(( height - 1 ))
+
+# Another program's window: its colour, exactly (under a compositor, what
+# the compositor shows).
+if [[ $setup == composited ]]; then
+    "$patch" $(( width - 500 )) $(( height - 500 )) 200 200 3a5f0b >"$scratch/patch.log" 2>&1 &
+    patch_pid=$!
+    for _ in $(seq 200); do
+        grep -q ready "$scratch/patch.log" && break
+        sleep 0.05
+    done
+    grep -q ready "$scratch/patch.log" || fail "the patch did not show: $(cat "$scratch/patch.log")"
+    begin_pick
+    xdotool mousemove $(( width - 401 )) $(( height - 399 )) click 1
+    wait_for_pick_gone "a click on another program's window"
+    expect_confirmed '#3a5f0b'
+    stop_tree "$patch_pid"
+    patch_pid=
+    echo "ok: a pick of another program's window"
+fi
 
 # The arrow keys move the pick one screen pixel a press.
 x=$(( width - 301 )) y=$(( height - 201 ))

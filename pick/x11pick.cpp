@@ -259,6 +259,10 @@ X11Pick *X11Pick::start(QObject *parent, bool buttonHeld)
     }
     const uint16_t pointerEvents =
         XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
+    // A press on the pick button leaves Qt's XInput 2 grab of the press, the
+    // program's own but of another kind, which a core grab is refused for.
+    if (buttonHeld)
+        xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
     auto pointer = own(xcb_grab_pointer_reply(
         c,
         xcb_grab_pointer(c, 0, d->root, pointerEvents, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,

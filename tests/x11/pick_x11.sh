@@ -17,6 +17,7 @@ source "$(dirname "$0")/lib.sh"
 read -r width height <<<"${xvfb_size/x/ }"
 
 start_x
+start_atspi
 "$coordbg" >"$scratch/coordbg.log" 2>&1 &
 coordbg_pid=$!
 holdgrab_pid=
@@ -124,6 +125,34 @@ take() {
     echo "ok: $how at ($x, $y) took $want"
 }
 
+# Where the open chooser's pick button is on the screen, read as a screen
+# reader reads it: "X Y" of its centre.
+pick_button_centre() {
+    PYTHONPATH=$(dirname "$0")/../wayland /usr/bin/python3 -B - <<'PY' || fail "the pick button was not found"
+import pyatspi
+from atspi_tree import Unread, app, below, wait
+
+
+def find():
+    a = app()
+    if a is None:
+        raise Unread("the program is not in the registry")
+    for i in range(a.childCount):
+        w = a.getChildAtIndex(i)
+        if w is None or w.getRole() != pyatspi.ROLE_DIALOG:
+            continue
+        for c in below(w):
+            if (c.getRole() == pyatspi.ROLE_PUSH_BUTTON and c.name == "Pick Screen Color"
+                    and c.getState().contains(pyatspi.STATE_ENABLED)):
+                e = c.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                return f"{e.x + e.width // 2} {e.y + e.height // 2}"
+    return None
+
+
+print(wait("the pick button", find))
+PY
+}
+
 # The magnified view as the screen shows it with the pointer at (X, Y): how
 # many pixels have the colour of the pixel beside the pointer, and the box
 # they fill beyond that pixel itself: "COUNT LEFT TOP RIGHT BOTTOM".
@@ -189,6 +218,32 @@ if [[ $setup == composited ]]; then
     stop_tree "$patch_pid"
     patch_pid=
     echo "ok: a pick of another program's window"
+fi
+
+# With the mouse on the button (its place read at scale 1, where the
+# screen reader's and the screen's pixels are one): a press, a drag and a
+# release take where it was released; a click on the button leaves the
+# pick open for a click on the screen.
+if [[ $scale == 1 ]]; then
+    x=$(( width - 251 )) y=$(( height - 151 ))
+    open_chooser_at "$kept"
+    place "$dialog"
+    read -r bx by <<<"$(pick_button_centre)"
+    xdotool mousemove "$bx" "$by" mousedown 1
+    wait_for_pick
+    xdotool mousemove $(( (bx + x) / 2 )) $(( (by + y) / 2 )) mousemove "$x" "$y" mouseup 1
+    wait_for_pick_gone "a drag from the button"
+    expect_confirmed "$(colour_at "$x" "$y")"
+    echo "ok: a drag from the button took where it was released"
+    open_chooser_at "$kept"
+    place "$dialog"
+    read -r bx by <<<"$(pick_button_centre)"
+    xdotool mousemove "$bx" "$by" click 1
+    wait_for_pick
+    xdotool mousemove "$x" $(( y + 2 )) click 1
+    wait_for_pick_gone "a click on the screen after a click on the button"
+    expect_confirmed "$(colour_at "$x" $(( y + 2 )))"
+    echo "ok: a click on the button, then one on the screen"
 fi
 
 # The arrow keys move the pick one screen pixel a press.

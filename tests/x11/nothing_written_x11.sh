@@ -8,17 +8,34 @@
 # sees the program open no file for writing anywhere. The portal is a
 # stand-in, and WAYLAND_DISPLAY names a display that is not there, so that
 # the program picks as in a Wayland session while it runs on the X server.
+# With x11, the pick is the program's own on the X server instead, of a
+# patch of another program's window (PATCH, tests/x11/patch.c).
+#   nothing_written_x11.sh PROGRAM CLIPKEEPER
+#   nothing_written_x11.sh PROGRAM PATCH x11
 source "$(dirname "$0")/lib.sh"
-program=$1
+program=$1 mode=${3:-portal}
 
 start_x
 empty=$scratch/empty
 mkdir -m 700 "$empty"
-start_portal "$scratch/picks" green
+wayland=()
+if [[ $mode == x11 ]]; then
+    "$2" 900 650 100 100 12ab34 >"$scratch/patch.log" 2>&1 &
+    patch_pid=$!
+    trap 'stop_tree $patch_pid; cleanup' EXIT
+    for _ in $(seq 200); do
+        grep -q ready "$scratch/patch.log" && break
+        sleep 0.05
+    done
+    grep -q ready "$scratch/patch.log" || fail "the patch did not show: $(cat "$scratch/patch.log")"
+else
+    start_portal "$scratch/picks" green
+    wayland=(WAYLAND_DISPLAY=huewick-none)
+fi
 
 # LeakSanitizer cannot run under ptrace; the other sessions check for leaks.
 start_app env ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" HOME="$empty" XDG_CONFIG_HOME="$empty" XDG_DATA_HOME="$empty" XDG_CACHE_HOME="$empty" \
-    XDG_STATE_HOME="$empty" XDG_RUNTIME_DIR="$empty" WAYLAND_DISPLAY=huewick-none \
+    XDG_STATE_HOME="$empty" XDG_RUNTIME_DIR="$empty" "${wayland[@]}" \
     strace -f -ff -qq -o "$scratch/trace" -e trace=open,openat,creat,mkdir,mkdirat,rename,renameat,renameat2,link,linkat,symlink,symlinkat,unlink,unlinkat,truncate \
     "$program"
 
@@ -34,8 +51,16 @@ expect_pixel "$wid" $swatch_x $swatch_y '#ABCDEF'
 click_at "$wid" $button1_x $button1_y
 wait_for_chooser
 xdotool key alt+p
-wait_for_portal_lines pick 1 || fail "Alt+P asked the portal for no pick"
-grep -q '^pick x11:' "$scratch/picks" || fail "the pick named no X11 window as its parent: $(cat "$scratch/picks")"
+if [[ $mode == x11 ]]; then
+    for _ in $(seq 200); do
+        [[ -n $(xdotool search --onlyvisible --classname '^huewick-pick$' 2>/dev/null) ]] && break
+        sleep 0.05
+    done
+    xdotool mousemove 950 700 click 1
+else
+    wait_for_portal_lines pick 1 || fail "Alt+P asked the portal for no pick"
+    grep -q '^pick x11:' "$scratch/picks" || fail "the pick named no X11 window as its parent: $(cat "$scratch/picks")"
+fi
 # The stand-in answers after 0.2 s; the chooser then shows the colour in
 # its preview.
 shown=0
@@ -54,7 +79,7 @@ click_at "$wid" $button2_x $button2_y
 expect_clipboard '#12ab34'
 wmctrl -i -c "$wid"
 expect_exit 0
-stop_portal
+[[ $mode == x11 ]] || stop_portal
 
 left=$(find "$empty" -mindepth 1)
 [[ -z "$left" ]] || fail "files left behind: $left"

@@ -285,6 +285,7 @@ private slots:
     void portalLeavingEndsThePick();
     void busGone_data();
     void busGone();
+    void probeUnanswered();
 };
 
 void TestScreenPick::offered_data()
@@ -732,6 +733,21 @@ void TestScreenPick::busGone()
     }
     QDBusConnection::disconnectFromBus(pickerSide);
     QDBusConnection::disconnectFromBus(portalSide);
+}
+
+// A portal that answers the question of its version after the call's 10 s
+// gives no pick for the run, and says so once.
+void TestScreenPick::probeUnanswered()
+{
+    portal->versionAfter = 11000;
+    PortalPicker picker(QDBusConnection::sessionBus());
+    QSignalSpy availability(&picker, &PortalPicker::availability);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("portal")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("did not say within 10 s whether")));
+    picker.probe();
+    QVERIFY(availability.wait(20000));
+    QCOMPARE(availability.first().first().toBool(), false);
 }
 
 // The session bus is the test's from the start: Qt 6.8 asks it for the portal

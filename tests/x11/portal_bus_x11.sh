@@ -54,7 +54,7 @@ expect_pixel "$wid" $swatch_x $swatch_y '#12AB34'
 echo "ok: the next pick, with the bus running again"
 
 # Stopped mid-pick, then the window closed: the exit waits a moment at most
-# for the bus to take the pick's Close (60 steps: 3 s).
+# for the bus to take the pick's Close (40 steps: 2 s).
 open_chooser_at "$kept"
 xdotool key alt+p
 wait_for_portal_lines pick 4 || fail "the last pick was not asked for"
@@ -62,11 +62,13 @@ kill -STOP "$bus_pid"
 xdotool key Escape
 wait_for_chooser_closed
 wmctrl -i -c "$wid"
-for _ in $(seq 60); do
+closed=$(date +%s.%N)
+for _ in $(seq 40); do
     kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.05
 done
-kill -0 "$app_pid" 2>/dev/null && fail "3 s after its window closed, the program still waits on the stopped bus"
+echo "the program ended $(awk -v a="$closed" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }') s after its window closed"
+kill -0 "$app_pid" 2>/dev/null && fail "2 s after its window closed, the program still waits on the stopped bus"
 expect_exit 0
 resume_bus
 stop_portal
@@ -94,8 +96,8 @@ expect_exit 0
 (( $(portal_warnings) == 1 )) || fail "not one warning of the pick: $(cat "$scratch/app.log")"
 echo "ok: a pick on a bus that is gone"
 
-# Gone mid-pick: the pick ends at once, with one warning, and the rest still
-# works.
+# Gone mid-pick: the pick ends at once, with one warning; Escape, the copy
+# button and the close still work.
 start_session_bus "$scratch/bus2.log"
 start_portal "$log" abandoned
 start_portal_app "$program"
@@ -105,9 +107,11 @@ wait_for_portal_lines pick 1 || fail "Alt+P asked the portal for no pick"
 kill -KILL "$bus_pid"
 stop_portal
 wait_for_app_line 'session bus went away' "the pick did not end as the bus went away"
-type_and_accept '#fedcba'
+xdotool key Escape
+wait_for_chooser_closed
+expect_pixel "$wid" $swatch_x $swatch_y '#FFFFFF'
 click_at "$wid" $button2_x $button2_y
-expect_clipboard '#fedcba'
+expect_clipboard '#ffffff'
 wmctrl -i -c "$wid"
 expect_exit 0
 (( $(portal_warnings) == 1 )) || fail "not one warning of the pick: $(cat "$scratch/app.log")"

@@ -80,6 +80,18 @@ stop_portal() {
     portal_pid=
 }
 
+# wait_for_word LOG WORD PID WHAT: until the helper PID, which writes to
+# LOG, has said WORD ("ready", "held"); fails with WHAT and its log if it
+# ends or never says it.
+wait_for_word() {
+    for _ in $(seq 200); do
+        grep -q "$2" "$1" && return 0
+        kill -0 "$3" 2>/dev/null || break
+        sleep 0.05
+    done
+    grep -q "$2" "$1" || fail "$4: $(cat "$1")"
+}
+
 # The program under test ($1 and its arguments) as in a Wayland session:
 # WAYLAND_DISPLAY names a display that is not there, so that it picks
 # through the portal while it runs on the X server.

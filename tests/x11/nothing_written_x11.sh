@@ -23,11 +23,7 @@ if [[ $mode == x11 ]]; then
     "$2" 900 650 100 100 12ab34 >"$scratch/patch.log" 2>&1 &
     patch_pid=$!
     trap 'stop_tree $patch_pid; cleanup' EXIT
-    for _ in $(seq 200); do
-        grep -q ready "$scratch/patch.log" && break
-        sleep 0.05
-    done
-    grep -q ready "$scratch/patch.log" || fail "the patch did not show: $(cat "$scratch/patch.log")"
+    wait_for_word "$scratch/patch.log" ready "$patch_pid" "the patch did not show"
 else
     start_portal "$scratch/picks" green
     wayland=(WAYLAND_DISPLAY=huewick-none)

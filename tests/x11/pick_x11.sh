@@ -23,12 +23,7 @@ coordbg_pid=$!
 holdgrab_pid=
 compositor_pid= patch_pid=
 trap 'stop_tree $coordbg_pid $holdgrab_pid $compositor_pid $patch_pid; cleanup' EXIT
-for _ in $(seq 200); do
-    grep -q ready "$scratch/coordbg.log" && break
-    kill -0 "$coordbg_pid" 2>/dev/null || fail "coordbg stopped: $(cat "$scratch/coordbg.log")"
-    sleep 0.05
-done
-grep -q ready "$scratch/coordbg.log" || fail "coordbg did not paint the root"
+wait_for_word "$scratch/coordbg.log" ready "$coordbg_pid" "coordbg did not paint the root"
 
 environment=()
 scale=1
@@ -206,11 +201,7 @@ take click $(( width - 601 )) $(( height - 1 ))
 if [[ $setup == composited ]]; then
     "$patch" $(( width - 500 )) $(( height - 500 )) 200 200 3a5f0b >"$scratch/patch.log" 2>&1 &
     patch_pid=$!
-    for _ in $(seq 200); do
-        grep -q ready "$scratch/patch.log" && break
-        sleep 0.05
-    done
-    grep -q ready "$scratch/patch.log" || fail "the patch did not show: $(cat "$scratch/patch.log")"
+    wait_for_word "$scratch/patch.log" ready "$patch_pid" "the patch did not show"
     begin_pick
     xdotool mousemove $(( width - 401 )) $(( height - 399 )) click 1
     wait_for_pick_gone "a click on another program's window"
@@ -304,11 +295,7 @@ echo "ok: the chooser closed mid-pick"
 open_chooser_at '#abcdef'
 "$holdgrab" >"$scratch/holdgrab.log" 2>&1 &
 holdgrab_pid=$!
-for _ in $(seq 200); do
-    grep -q held "$scratch/holdgrab.log" && break
-    sleep 0.05
-done
-grep -q held "$scratch/holdgrab.log" || fail "holdgrab did not hold the pointer: $(cat "$scratch/holdgrab.log")"
+wait_for_word "$scratch/holdgrab.log" held "$holdgrab_pid" "holdgrab did not hold the pointer"
 xdotool key alt+p
 wait_for_app_line 'holds the pointer' "a refused grab gave no warning"
 [[ -z $(pick_window) ]] || fail "a pick began with the pointer held by another program"

@@ -96,13 +96,12 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    // As Qt handles an unambiguous access key, the focus stays where it is.
+    bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() != QEvent::Shortcut ||
             static_cast<QShortcutEvent *>(event)->isAmbiguous())
             return false;
-        // As Qt's own handling of an unambiguous access key: no focus moves.
-        Q_UNUSED(watched);
         m_action();
         return true;
     }

@@ -216,11 +216,6 @@ bool X11Pick::available()
            qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
 }
 
-int X11Pick::zoomStep()
-{
-    return zoom;
-}
-
 X11Pick *X11Pick::start(QObject *parent, bool buttonHeld)
 {
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();

@@ -34,9 +34,6 @@ public:
     // Ends the pick with nothing taken.
     void cancel();
 
-    // The magnification's step for the rest of the run.
-    static int zoomStep();
-
 signals:
     // The colour under the pointer, as it moves.
     void hovered(const QColor &colour);

@@ -58,10 +58,13 @@ close_box() {
 reference() {
     local scale=$1 out=$2
     (
-        export -n DBUS_SESSION_BUS_ADDRESS
+        # A bus of its own, not the GNOME session's: with none, libdbus
+        # autolaunches one where dbus-x11 is installed, which outlives the test.
         source "$(dirname "$0")/../x11/xvfb.sh"
+        source "$(dirname "$0")/../x11/bus.sh"
         start_xvfb "$runtime/xvfb.log" 1920x1200
-        trap 'kill $x_pid 2>/dev/null' EXIT
+        start_session_bus "$runtime/reference-bus.log"
+        trap 'kill $x_pid $bus_pid 2>/dev/null' EXIT
         QT_SCALE_FACTOR=$scale XDG_CURRENT_DESKTOP=GNOME "$huewick" >"$runtime/reference.log" 2>&1 &
         ref_pid=$!
         wid=

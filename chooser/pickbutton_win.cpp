@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Huewick developers
 #include "pickbutton_win.h"
 
-#include "screenpick_win.h"
+#include "winpick.h"
 
 #include <colordlg.h>
 #include <commdlg.h>
@@ -71,15 +71,19 @@ UINT refitMessage()
     return message;
 }
 
-// The button starts the pick as it is pressed, so that a drag from it and a
-// release over the screen takes the colour there; a plain click leaves the
-// pick open for the next click. The keyboard clicks it (Space, Alt+P).
+// The button starts the pick as the mouse presses it, so that a drag from
+// it and a release over the screen takes the colour there; a plain click
+// leaves the pick open for the next click. The keyboard clicks it (Space,
+// Enter, and Alt+P, for which the dialog sends BM_CLICK: a press and a
+// release with no button down), which the hook answers with a pick that
+// waits for its click.
 LRESULT CALLBACK buttonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
+    if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) && (wParam & MK_LBUTTON) &&
+        (GetKeyState(VK_LBUTTON) & 0x8000)) {
         HWND dialog = GetParent(button);
         SetFocus(button);
-        if (const auto colour = screenpick::pick(dialog, true))
+        if (const auto colour = winpick::pick(dialog, true))
             setColour(dialog, *colour);
         return 0;
     }
@@ -92,8 +96,7 @@ HWND add(HWND dialog)
 {
     HWND define = GetDlgItem(dialog, COLOR_MIX);
     HWND ok = GetDlgItem(dialog, IDOK);
-    if (!define || !ok || !GetDlgItem(dialog, IDCANCEL) || !GetDlgItem(dialog, pshHelp) ||
-        !GetDlgItem(dialog, COLOR_ADD))
+    if (!define || !ok)
         return nullptr;
     const RECT row = rectIn(dialog, define);
     const int okTop = rectIn(dialog, ok).top;
@@ -117,16 +120,7 @@ HWND add(HWND dialog)
     RECT client;
     GetClientRect(dialog, &client);
     const int margin = client.bottom - lowestBottom(dialog);
-    // Down go the define button and what lies below it in its column, and
-    // every control from OK's row on (Add to Custom Colors in the full
-    // form); the full form's fields beside the define button stay.
-    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        const RECT r = rectIn(dialog, c);
-        const bool inColumn = r.left < row.right && r.right > row.left;
-        if (r.top >= okTop || (inColumn && r.top >= row.top))
-            SetWindowPos(c, nullptr, r.left, r.top + rowHeight, 0, 0,
-                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    // Made first, so that a dialog where it cannot be is left as it was.
     HWND button = CreateWindowExW(
         0, L"BUTTON", Text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, row.left, row.top,
         row.right - row.left, row.bottom - row.top, dialog, reinterpret_cast<HMENU>(Id),
@@ -134,8 +128,23 @@ HWND add(HWND dialog)
     if (!button)
         return nullptr;
     SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    // Next after the define button in the Tab order, which is the z-order.
-    SetWindowPos(button, define, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // Just before the define button in the Tab order, which is the z-order,
+    // as it stands above it.
+    HWND previous = GetWindow(define, GW_HWNDPREV);
+    SetWindowPos(button, previous ? previous : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // Down go the define button and what lies below it in its column, and
+    // every control from OK's row on (Add to Custom Colors in the full
+    // form); the full form's fields beside the define button stay.
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (c == button)
+            continue;
+        const RECT r = rectIn(dialog, c);
+        const bool inColumn = r.left < row.right && r.right > row.left;
+        if (r.top >= okTop || (inColumn && r.top >= row.top))
+            SetWindowPos(c, nullptr, r.left, r.top + rowHeight, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 
     SetPropW(dialog, StateProperty, new State{MulDiv(margin, 96, dpiOf(dialog))});
     systemButtonProc = reinterpret_cast<WNDPROC>(
@@ -154,12 +163,14 @@ void setColour(HWND dialog, COLORREF colour)
     SendMessageW(dialog, setRgb, 0, colour);
     // Wine 8's chooser ignores SETRGBSTRING; its red, green and blue fields,
     // there in the basic form too, set its colour as the user's typing does.
+    // Each is changed, then written, since a field that already holds the
+    // value tells the chooser nothing, and a well clicked since may be its
+    // colour.
     const int ids[] = {COLOR_RED, COLOR_GREEN, COLOR_BLUE};
     const int channels[] = {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
     for (std::size_t i = 0; i < std::size(ids); ++i) {
-        BOOL read = FALSE;
-        if (int(GetDlgItemInt(dialog, ids[i], &read, FALSE)) != channels[i] || !read)
-            SetDlgItemInt(dialog, ids[i], UINT(channels[i]), FALSE);
+        SetDlgItemInt(dialog, ids[i], UINT(channels[i] ^ 1), FALSE);
+        SetDlgItemInt(dialog, ids[i], UINT(channels[i]), FALSE);
     }
 }
 
@@ -189,7 +200,7 @@ UINT_PTR CALLBACK hook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_COMMAND:
         if (LOWORD(wParam) == Id && HIWORD(wParam) == BN_CLICKED) {
-            if (const auto colour = screenpick::pick(dialog, false))
+            if (const auto colour = winpick::pick(dialog, false))
                 setColour(dialog, *colour);
             return TRUE;
         }

@@ -15,7 +15,7 @@ namespace pickbutton {
 constexpr int Id = 0x4850;
 
 // Adds the button to a chooser dialog in the define-custom-colours button's
-// row, next after that button in the Tab order. That button, what lies below
+// row, just before that button in the Tab order. That button, what lies below
 // it in its column and every control from OK's row on move one row lower,
 // and the dialog grows by that row.
 // Returns the button, or null where a control it is laid out from is missing

@@ -3,9 +3,12 @@
 //
 // The magnified view beside the pointer during a screen pick: how many
 // screen pixels it shows at each zoom step, how large, and where it stands.
-// Plain numbers in screen pixels, shared by every platform's pick; each
-// platform only reads, draws and grabs.
+// Plain numbers in screen pixels, and the view's text, shared by every
+// platform's pick; each platform only reads, draws and grabs.
 #pragma once
+
+#include <QCoreApplication>
+#include <QString>
 
 #include <algorithm>
 #include <array>
@@ -78,6 +81,16 @@ inline Rect place(int x, int y, int width, int height, const Rect &monitor, doub
     left = std::clamp(left, monitor.left, std::max(monitor.left, monitor.right() - width));
     top = std::clamp(top, monitor.top, std::max(monitor.top, monitor.bottom() - height));
     return {left, top, width, height};
+}
+
+// The view's text below the cells: the colour's code and the pointer's place
+// in screen pixels, in the words of Qt's own chooser in the user's language.
+inline QString text(const QString &code, int x, int y)
+{
+    return code + QLatin1Char('\n') +
+           QCoreApplication::translate("QColorDialog", "Cursor at %1, %2\nPress ESC to Cancel")
+               .arg(x)
+               .arg(y);
 }
 
 } // namespace loupe

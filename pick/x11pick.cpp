@@ -5,7 +5,6 @@
 #include "loupe.h"
 
 #include <QAbstractEventDispatcher>
-#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -446,11 +445,7 @@ void X11Pick::drawLoupe()
     const int border = loupe::scaled(loupe::Border, scale);
 
     const QColor here = d->colourAt(d->x, d->y);
-    const QString text =
-        here.name() + QLatin1Char('\n') +
-        QCoreApplication::translate("QColorDialog", "Cursor at %1, %2\nPress ESC to Cancel")
-            .arg(d->x)
-            .arg(d->y);
+    const QString text = loupe::text(here.name(), d->x, d->y);
     QFont font = QGuiApplication::font();
     const QFontMetrics metrics(font);
     const QRect textSize = metrics.boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft, text);

@@ -64,6 +64,16 @@ stop_wine() { [[ -n "${WINEPREFIX:-}" ]] && wineserver -k 2>/dev/null || true; }
 trap 'stop_wine; cleanup' EXIT
 
 # Unpacks the zip as a user would, into C:\Huewick; sets $app_dir.
+# The portable program alone: huewick.exe from the zip's top folder, as $2.
+unzip_program() {
+    /usr/bin/python3 - "$1" "$2" <<'PY' || fail "no huewick.exe at the zip's top"
+import shutil, sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z, open(sys.argv[2], "wb") as out:
+    name = next(n for n in z.namelist() if n.endswith("/huewick.exe") and n.count("/") == 1)
+    shutil.copyfileobj(z.open(name), out)
+PY
+}
+
 unpack() {
     local zip=$1
     app_dir=$WINEPREFIX/drive_c/Huewick

@@ -2,15 +2,26 @@
 // SPDX-FileCopyrightText: 2026 The Huewick developers
 
 /* A patch of one colour in a window of a Win32 program of its own, where the
- * test puts it, for the screen pick to take from another process.
- *   patch_win.exe X Y WIDTH HEIGHT RRGGBB */
+ * test puts it, for the screen pick to take from another process. It says
+ * on standard output each mouse button released on it, so that the test
+ * sees what reached it.
+ * With "quiet" it comes up without taking the activation, as a
+ * notification does; with "window", as a program's framed window, named
+ * "other program".
+ *   patch_win.exe X Y WIDTH HEIGHT RRGGBB [quiet|window] */
+#include <stdio.h>
 #include <stdlib.h>
+#include <wchar.h>
 #include <windows.h>
 
 static LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_DESTROY)
         PostQuitMessage(0);
+    if (message == WM_LBUTTONUP || message == WM_RBUTTONUP) {
+        printf("patch: %s button released\n", message == WM_LBUTTONUP ? "left" : "right");
+        fflush(stdout);
+    }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -21,7 +32,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR line, int show
     (void)show;
     int argc = 0;
     wchar_t **argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    if (argc != 6)
+    const int quiet = argc == 7 && wcscmp(argv[6], L"quiet") == 0;
+    const int framed = argc == 7 && wcscmp(argv[6], L"window") == 0;
+    if (argc != 6 && !quiet && !framed)
         return 2;
     const unsigned long rgb = wcstoul(argv[5], NULL, 16);
     WNDCLASSW c = {0};
@@ -30,9 +43,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR line, int show
     c.hbrBackground = CreateSolidBrush(RGB((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff));
     c.lpszClassName = L"HuewickTestPatch";
     RegisterClassW(&c);
-    CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, c.lpszClassName, L"patch",
-                    WS_POPUP | WS_VISIBLE, _wtoi(argv[1]), _wtoi(argv[2]), _wtoi(argv[3]),
-                    _wtoi(argv[4]), NULL, NULL, instance, NULL);
+    HWND window = CreateWindowExW(
+        framed ? 0 : WS_EX_TOPMOST | WS_EX_TOOLWINDOW | (quiet ? WS_EX_NOACTIVATE : 0),
+        c.lpszClassName, framed ? L"other program" : L"patch",
+        framed ? WS_OVERLAPPEDWINDOW : WS_POPUP, _wtoi(argv[1]), _wtoi(argv[2]), _wtoi(argv[3]),
+        _wtoi(argv[4]), NULL, NULL, instance, NULL);
+    ShowWindow(window, quiet ? SW_SHOWNOACTIVATE : SW_SHOW);
     MSG message;
     while (GetMessageW(&message, NULL, 0, 0) > 0)
         DispatchMessageW(&message);

@@ -16,12 +16,7 @@ source "$here/lib.sh"
 
 start_x
 new_prefix
-/usr/bin/python3 - "$zip" "$scratch/huewick.exe" <<'PY' || fail "no huewick.exe at the zip's top"
-import shutil, sys, zipfile
-with zipfile.ZipFile(sys.argv[1]) as z, open(sys.argv[2], "wb") as out:
-    name = next(n for n in z.namelist() if n.endswith("/huewick.exe") and n.count("/") == 1)
-    shutil.copyfileobj(z.open(name), out)
-PY
+unzip_program "$zip" "$scratch/huewick.exe"
 app_dir=$WINEPREFIX/drive_c/users/Public/Downloads/portable
 mkdir -p "$app_dir"
 cp "$scratch/huewick.exe" "$app_dir/"

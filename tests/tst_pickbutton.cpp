@@ -5,7 +5,8 @@
 // the test's own that carry the chooser's control IDs: where each control
 // goes, the Tab order, the height kept when the dialog sizes itself, and no
 // button at all, the dialog untouched, where a control it is laid out from
-// is missing or its text does not fit. Windows only (wine_unit).
+// is missing or its text does not fit; and a picked colour given to a
+// chooser whatever its fields held. Windows only (wine_unit).
 #include "pickbutton_win.h"
 
 #include <QtTest>
@@ -94,6 +95,23 @@ INT_PTR CALLBACK plainDialog(HWND, UINT, WPARAM, LPARAM)
     return FALSE;
 }
 
+// As Wine's chooser does: SETRGBSTRING ignored, and the colour set from the
+// red, green and blue fields as each changes.
+COLORREF chooserColour = 0;
+INT_PTR CALLBACK fieldsDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE &&
+        (LOWORD(wParam) == COLOR_RED || LOWORD(wParam) == COLOR_GREEN ||
+         LOWORD(wParam) == COLOR_BLUE)) {
+        const auto field = [dialog](int id) {
+            return BYTE(GetDlgItemInt(dialog, id, nullptr, FALSE));
+        };
+        chooserColour = RGB(field(COLOR_RED), field(COLOR_GREEN), field(COLOR_BLUE));
+        return TRUE;
+    }
+    return FALSE;
+}
+
 // As the system's chooser does: its hook sees each message first.
 INT_PTR CALLBACK hookedDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -157,8 +175,11 @@ class TestPickButton : public QObject
 private slots:
     void laidOutFromTheControls();
     void heightKept();
+    void addedWithout_data();
+    void addedWithout();
     void noButton_data();
     void noButton();
+    void colourInTheFields_data();
     void colourInTheFields();
     void accessibleName();
 };
@@ -191,9 +212,10 @@ void TestPickButton::laidOutFromTheControls()
     QVERIFY(d.rectOf(COLOR_RED) == red);
     QVERIFY(d.rectOf(COLOR_BLUE) == blue);
     QCOMPARE(d.height(), height + row);
-    // Next after the define button in the Tab order, in the dialog's font.
-    QCOMPARE(GetWindow(GetDlgItem(d.hwnd, COLOR_MIX), GW_HWNDNEXT), button);
-    QCOMPARE(GetNextDlgTabItem(d.hwnd, GetDlgItem(d.hwnd, COLOR_MIX), FALSE), button);
+    // Just before the define button in the Tab order, as it stands above it,
+    // in the dialog's font.
+    QCOMPARE(GetWindow(GetDlgItem(d.hwnd, COLOR_MIX), GW_HWNDPREV), button);
+    QCOMPARE(GetNextDlgTabItem(d.hwnd, button, FALSE), GetDlgItem(d.hwnd, COLOR_MIX));
     QCOMPARE(SendMessageW(button, WM_GETFONT, 0, 0), SendMessageW(d.hwnd, WM_GETFONT, 0, 0));
 }
 
@@ -239,10 +261,35 @@ void TestPickButton::noButton_data()
     QTest::addColumn<int>("defineWidth");
     QTest::newRow("no define button") << COLOR_MIX << 140;
     QTest::newRow("no OK") << IDOK << 140;
-    QTest::newRow("no Cancel") << IDCANCEL << 140;
-    QTest::newRow("no Help") << pshHelp << 140;
-    QTest::newRow("no Add to Custom Colors") << COLOR_ADD << 140;
     QTest::newRow("text does not fit") << 0 << 30;
+}
+
+void TestPickButton::addedWithout_data()
+{
+    QTest::addColumn<int>("missing");
+    QTest::newRow("Cancel") << IDCANCEL;
+    QTest::newRow("Help") << pshHelp;
+    QTest::newRow("Add to Custom Colors") << COLOR_ADD;
+}
+
+// The layout reads only the define button and OK: a chooser without the
+// others, as a later Windows may lay it out, still gets the button.
+void TestPickButton::addedWithout()
+{
+    QFETCH(int, missing);
+    std::vector<Item> items;
+    for (const Item &item : chooserItems()) {
+        if (item.id != missing)
+            items.push_back(item);
+    }
+    Dialog d(items);
+    QVERIFY(d.hwnd);
+    const RECT define = d.rectOf(COLOR_MIX), ok = d.rectOf(IDOK);
+    const int height = d.height(), row = ok.top - define.top;
+    QVERIFY(pickbutton::add(d.hwnd));
+    QVERIFY(d.rectOf(pickbutton::Id) == define);
+    QCOMPARE(d.rectOf(IDOK).top, ok.top + row);
+    QCOMPARE(d.height(), height + row);
 }
 
 // Where the dialog is not the chooser it expects, there is no button and
@@ -266,16 +313,37 @@ void TestPickButton::noButton()
         QVERIFY2(d.rectOf(item.id) == plain.rectOf(item.id), qPrintable(QString::number(item.id)));
 }
 
+void TestPickButton::colourInTheFields_data()
+{
+    QTest::addColumn<int>("heldRed");
+    QTest::addColumn<int>("heldGreen");
+    QTest::addColumn<int>("heldBlue");
+    QTest::newRow("other values") << 0 << 0 << 0;
+    QTest::newRow("one channel the same") << 18 << 0 << 0;
+    // The fields left at the last confirmed colour, and a basic colour
+    // clicked since: the chooser's colour is the well's, not the fields'.
+    QTest::newRow("the picked colour already") << 18 << 171 << 52;
+}
+
 // A picked colour lands in the chooser's red, green and blue fields, which
-// set its colour where its SETRGBSTRING message does not.
+// set its colour where its SETRGBSTRING message does not, whatever they
+// held before.
 void TestPickButton::colourInTheFields()
 {
-    Dialog d(chooserItems());
+    QFETCH(int, heldRed);
+    QFETCH(int, heldGreen);
+    QFETCH(int, heldBlue);
+    Dialog d(chooserItems(), fieldsDialog);
     QVERIFY(d.hwnd);
+    SetDlgItemInt(d.hwnd, COLOR_RED, UINT(heldRed), FALSE);
+    SetDlgItemInt(d.hwnd, COLOR_GREEN, UINT(heldGreen), FALSE);
+    SetDlgItemInt(d.hwnd, COLOR_BLUE, UINT(heldBlue), FALSE);
+    chooserColour = RGB(255, 128, 128);
     pickbutton::setColour(d.hwnd, RGB(18, 171, 52));
     QCOMPARE(GetDlgItemInt(d.hwnd, COLOR_RED, nullptr, FALSE), 18u);
     QCOMPARE(GetDlgItemInt(d.hwnd, COLOR_GREEN, nullptr, FALSE), 171u);
     QCOMPARE(GetDlgItemInt(d.hwnd, COLOR_BLUE, nullptr, FALSE), 52u);
+    QCOMPARE(chooserColour, RGB(18, 171, 52));
 }
 
 // A screen reader announces the button as a push button, by its text.

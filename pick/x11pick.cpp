@@ -5,6 +5,7 @@
 #include "loupe.h"
 
 #include <QAbstractEventDispatcher>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -90,6 +91,11 @@ struct X11Pick::State
     // screen (pressed), at pressedX, pressedY.
     bool fromButton = false, pressed = false;
     int pressedX = 0, pressedY = 0;
+    // That press on the pick button released in place, clicked ago; the
+    // second press of a double-click on the button, whose release takes
+    // nothing.
+    bool buttonClicked = false, swallowed = false;
+    QElapsedTimer clicked;
     bool rightPressed = false;
     bool refreshing = false;          // a redraw is queued
     QColor shown;                     // the colour the chooser was last told
@@ -352,6 +358,13 @@ X11Pick *X11Pick::start(QObject *parent, bool buttonHeld)
     d->fromButton = buttonHeld;
     d->pressedX = d->x;
     d->pressedY = d->y;
+    // A quick click's release can reach the button before the grab: it was
+    // a click on the button all the same.
+    if (buttonHeld && query && !(query->mask & XCB_KEY_BUT_MASK_BUTTON_1)) {
+        d->fromButton = false;
+        d->buttonClicked = true;
+        d->clicked.start();
+    }
     xcb_flush(c);
     auto *pick = new X11Pick(std::move(d), parent);
     pick->moved(pick->d->x, pick->d->y);
@@ -527,7 +540,16 @@ bool X11Pick::nativeEventFilter(const QByteArray &eventType, void *message, qint
             zoom = e->detail == 4 ? loupe::zoomedIn(zoom) : loupe::zoomedOut(zoom);
             drawLoupe();
         } else if (e->detail == 1) {
-            d->pressed = true;
+            const bool secondOfDoubleClick =
+                d->buttonClicked &&
+                d->clicked.elapsed() <= QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
+                std::abs(e->root_x - d->pressedX) + std::abs(e->root_y - d->pressedY) <
+                    QGuiApplication::styleHints()->startDragDistance();
+            d->buttonClicked = false;
+            if (secondOfDoubleClick)
+                d->swallowed = true;
+            else
+                d->pressed = true;
         }
         return true;
     }
@@ -537,6 +559,8 @@ bool X11Pick::nativeEventFilter(const QByteArray &eventType, void *message, qint
             return false;
         if (e->detail == 3 && d->rightPressed) {
             finish(false);
+        } else if (e->detail == 1 && d->swallowed) {
+            d->swallowed = false;
         } else if (e->detail == 1 && (d->pressed || d->fromButton)) {
             d->x = e->root_x;
             d->y = e->root_y;
@@ -544,8 +568,12 @@ bool X11Pick::nativeEventFilter(const QByteArray &eventType, void *message, qint
             // the button: the pick stays open for the click on the screen.
             const bool dragged = std::abs(d->x - d->pressedX) + std::abs(d->y - d->pressedY) >=
                                  QGuiApplication::styleHints()->startDragDistance();
-            if (d->pressed || dragged)
+            if (d->pressed || dragged) {
                 finish(true);
+            } else {
+                d->buttonClicked = true;
+                d->clicked.start();
+            }
             d->fromButton = false;
         }
         return true;

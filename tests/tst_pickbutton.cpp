@@ -179,6 +179,7 @@ private slots:
     void addedWithout();
     void noButton_data();
     void noButton();
+    void buttonNotMade();
     void colourInTheFields_data();
     void colourInTheFields();
     void accessibleName();
@@ -323,6 +324,31 @@ void TestPickButton::colourInTheFields_data()
     // The fields left at the last confirmed colour, and a basic colour
     // clicked since: the chooser's colour is the well's, not the fields'.
     QTest::newRow("the picked colour already") << 18 << 171 << 52;
+}
+
+// Refuses every window the thread makes, as a system out of window handles
+// or desktop heap would.
+LRESULT CALLBACK refuseWindows(int code, WPARAM wParam, LPARAM lParam)
+{
+    return code == HCBT_CREATEWND ? 1 : CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Where the button cannot be made, the dialog is left as it was: nothing
+// moved, and no taller.
+void TestPickButton::buttonNotMade()
+{
+    Dialog d(chooserItems());
+    Dialog plain(chooserItems());
+    QVERIFY(d.hwnd && plain.hwnd);
+    HHOOK hook = SetWindowsHookExW(WH_CBT, refuseWindows, nullptr, GetCurrentThreadId());
+    QVERIFY(hook);
+    HWND button = pickbutton::add(d.hwnd);
+    UnhookWindowsHookEx(hook);
+    QVERIFY(!button);
+    QVERIFY(!GetDlgItem(d.hwnd, pickbutton::Id));
+    QCOMPARE(d.height(), plain.height());
+    for (const Item &item : chooserItems())
+        QVERIFY2(d.rectOf(item.id) == plain.rectOf(item.id), qPrintable(QString::number(item.id)));
 }
 
 // A picked colour lands in the chooser's red, green and blue fields, which

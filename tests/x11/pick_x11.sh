@@ -11,7 +11,11 @@
 #   pick_x11.sh PROGRAM COORDBG HOLDGRAB PATCH CMOWNER WIDTHxHEIGHT SETUP
 # SETUP: scale1, qt2 (QT_SCALE_FACTOR=2), qt1.5, xft192 (Xft.dpi: 192, as
 # a 4K desktop sets it), composited (scale 1 under xcompmgr, as Xfce's and
-# MATE's users run, with another program's window to pick from).
+# MATE's users run, with another program's window to pick from),
+# twomonitors (RandR monitors L, 1920 × 1080 at scale 1, and R, 1280 × 1024
+# at scale 2 to its right, on a 3200 × 1080 screen whose bottom right
+# corner is on no monitor; the checks below that use the whole screen use
+# the rows both monitors have).
 program=$1 coordbg=$2 holdgrab=$3 patch=$4 cmowner=$5 xvfb_size=$6 setup=$7
 source "$(dirname "$0")/lib.sh"
 read -r width height <<<"${xvfb_size/x/ }"
@@ -45,6 +49,19 @@ composited)
     "$cmowner" || fail "xcompmgr is not compositing: $(cat "$scratch/xcompmgr.log")"
     kill -0 "$compositor_pid" 2>/dev/null || fail "xcompmgr stopped: $(cat "$scratch/xcompmgr.log")"
     ;;
+twomonitors)
+    # Xvfb has one output, "screen": L takes it, R is a monitor of none.
+    # Monitors last as long as the server does not reset: coordbg and the
+    # window manager stay connected.
+    xrandr --setmonitor R 1280/338x1024/270+1920+0 none &&
+        xrandr --setmonitor L 1920/508x1080/286+0+0 screen >/dev/null ||
+        fail "xrandr could not set the monitors"
+    monitors=$(xrandr --listmonitors)
+    [[ $(head -n 1 <<<"$monitors") == 'Monitors: 2' ]] || fail "the server's monitors are not L and R: $monitors"
+    environment=(QT_SCREEN_SCALE_FACTORS='L=1;R=2')
+    # The generic checks below stay where both monitors are.
+    height=1024
+    ;;
 *) fail "no setup $setup" ;;
 esac
 # The window's controls where the scale puts them, in the screen's pixels.
@@ -60,7 +77,10 @@ place() {
     local window=$1 w h
     if [[ $at_middle == true ]]; then
         read -r w h < <(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
-        xdotool windowmove --sync "$window" $(( (width - w) / 2 )) $(( (height - h) / 2 )) 2>/dev/null || true
+        # On the first monitor where there are two.
+        local area=$width
+        [[ $setup == twomonitors ]] && area=1920
+        xdotool windowmove --sync "$window" $(( (area - w) / 2 )) $(( (height - h) / 2 )) 2>/dev/null || true
     else
         xdotool windowmove --sync "$window" 0 0 2>/dev/null || true
     fi
@@ -196,6 +216,26 @@ take enter $(( width - 1 )) $(( height - 1 ))
 take click $(( width - 1 )) $(( height - 301 ))
 take click $(( width - 601 )) $(( height - 1 ))
 
+# Two monitors of mixed scale: each side of the edge between them, R's last
+# row and column exact; a click where no monitor is takes nothing, and Enter
+# there neither, nor does the pointer leave the monitors by the arrow keys.
+if [[ $setup == twomonitors ]]; then
+    take click 1919 501
+    take click 1920 501
+    take enter 3199 1023
+    take click 2401 1023
+    take click 1919 1079
+    begin_pick
+    xdotool mousemove 3000 1050 click 1
+    wait_for_pick_gone "a click on no monitor"
+    expect_confirmed "$kept"
+    begin_pick
+    xdotool mousemove 2500 1023 key Down Return
+    wait_for_pick_gone "Down then Enter at R's last row"
+    expect_confirmed "$(colour_at 2500 1023)"
+    echo "ok: nothing taken on no monitor; Down at R's last row stays on it"
+fi
+
 # Another program's window: its colour, exactly (under a compositor, what
 # the compositor shows).
 if [[ $setup == composited ]]; then
@@ -265,11 +305,16 @@ echo "ok: the arrow keys moved the pick one pixel a press"
 # kept for the next pick.
 at_middle=true
 place "$wid"
-cell=$(/usr/bin/python3 -c "print(max(1, int(9 * $scale + 0.5)))")
-closer=$(/usr/bin/python3 -c "print(max(1, int(15 * $scale + 0.5)))")
+# A cell's side by default and one step closer at x, sized for its monitor's scale.
+sides_at() {
+    local at=$scale
+    [[ $setup == twomonitors ]] && (( $1 >= 1920 )) && at=2
+    /usr/bin/python3 -c "print(max(1, int(9 * $at + 0.5)), max(1, int(15 * $at + 0.5)))"
+}
 begin_pick
 for corner in "2 2" "$(( width - 3 )) 2" "2 $(( height - 3 ))" "$(( width - 3 )) $(( height - 3 ))"; do
     read -r x y <<<"$corner"
+    read -r cell closer <<<"$(sides_at "$x")"
     expect_view "$x" "$y" "$cell"
 done
 echo "ok: the view beside the pointer at every corner"
@@ -316,6 +361,17 @@ stop_tree "$holdgrab_pid"
 holdgrab_pid=
 expect_confirmed '#abcdef'
 echo "ok: a refused grab"
+
+# A monitor unplugged mid-pick: the copy is of screens no longer there, so
+# the pick ends with nothing taken.
+if [[ $setup == twomonitors ]]; then
+    begin_pick
+    xdotool mousemove 2500 500
+    xrandr --delmonitor R || fail "xrandr could not remove R"
+    wait_for_pick_gone "R removed mid-pick"
+    expect_confirmed "$kept"
+    echo "ok: a monitor removed mid-pick ends it with nothing taken"
+fi
 
 wmctrl -i -c "$wid"
 expect_exit 0

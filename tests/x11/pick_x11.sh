@@ -251,44 +251,47 @@ if [[ $setup == composited ]]; then
     echo "ok: a pick of another program's window"
 fi
 
-# With the mouse on the button (its place read at scale 1, where the
-# screen reader's and the screen's pixels are one): a press, a drag and a
-# release take where it was released; a click or a double-click on the
-# button leaves the pick open for a click on the screen.
-if [[ $scale == 1 ]]; then
-    x=$(( width - 251 )) y=$(( height - 151 ))
-    open_chooser_at "$kept"
-    place "$dialog"
-    read -r bx by <<<"$(pick_button_centre)"
-    xdotool mousemove "$bx" "$by" mousedown 1
-    wait_for_pick
-    xdotool mousemove $(( (bx + x) / 2 )) $(( (by + y) / 2 )) mousemove "$x" "$y" mouseup 1
-    wait_for_pick_gone "a drag from the button"
-    expect_confirmed "$(colour_at "$x" "$y")"
-    echo "ok: a drag from the button took where it was released"
-    open_chooser_at "$kept"
-    place "$dialog"
-    read -r bx by <<<"$(pick_button_centre)"
-    xdotool mousemove "$bx" "$by" click 1
-    wait_for_pick
-    xdotool mousemove "$x" $(( y + 2 )) click 1
-    wait_for_pick_gone "a click on the screen after a click on the button"
-    expect_confirmed "$(colour_at "$x" $(( y + 2 )))"
-    echo "ok: a click on the button, then one on the screen"
-    # A double-click on the button: its second click takes nothing (not the
-    # button's face), and the pick stays open.
-    open_chooser_at "$kept"
-    place "$dialog"
-    read -r bx by <<<"$(pick_button_centre)"
-    xdotool mousemove "$bx" "$by" click --repeat 2 --delay 80 1
-    wait_for_pick
-    sleep 0.5
-    [[ -n $(pick_window) ]] || fail "a double-click on the button ended the pick"
-    xdotool mousemove "$x" $(( y + 4 )) click 1
-    wait_for_pick_gone "a click on the screen after a double-click on the button"
-    expect_confirmed "$(colour_at "$x" $(( y + 4 )))"
-    echo "ok: a double-click on the button leaves the pick open"
-fi
+# With the mouse on the button (its place as a screen reader reads it, in
+# Qt's logical pixels, times the scale): a press, a drag and a release take
+# where it was released; a click or a double-click on the button leaves the
+# pick open for a click on the screen.
+button_on_screen() {
+    local lx ly
+    read -r lx ly <<<"$(pick_button_centre)"
+    /usr/bin/python3 -c "print(int($lx * $scale), int($ly * $scale))"
+}
+x=$(( width - 251 )) y=$(( height - 151 ))
+open_chooser_at "$kept"
+place "$dialog"
+read -r bx by <<<"$(button_on_screen)"
+xdotool mousemove "$bx" "$by" mousedown 1
+wait_for_pick
+xdotool mousemove $(( (bx + x) / 2 )) $(( (by + y) / 2 )) mousemove "$x" "$y" mouseup 1
+wait_for_pick_gone "a drag from the button"
+expect_confirmed "$(colour_at "$x" "$y")"
+echo "ok: a drag from the button took where it was released"
+open_chooser_at "$kept"
+place "$dialog"
+read -r bx by <<<"$(button_on_screen)"
+xdotool mousemove "$bx" "$by" click 1
+wait_for_pick
+xdotool mousemove "$x" $(( y + 2 )) click 1
+wait_for_pick_gone "a click on the screen after a click on the button"
+expect_confirmed "$(colour_at "$x" $(( y + 2 )))"
+echo "ok: a click on the button, then one on the screen"
+# A double-click on the button: its second click takes nothing (not the
+# button's face), and the pick stays open.
+open_chooser_at "$kept"
+place "$dialog"
+read -r bx by <<<"$(button_on_screen)"
+xdotool mousemove "$bx" "$by" click --repeat 2 --delay 80 1
+wait_for_pick
+sleep 0.5
+[[ -n $(pick_window) ]] || fail "a double-click on the button ended the pick"
+xdotool mousemove "$x" $(( y + 4 )) click 1
+wait_for_pick_gone "a click on the screen after a double-click on the button"
+expect_confirmed "$(colour_at "$x" $(( y + 4 )))"
+echo "ok: a double-click on the button leaves the pick open"
 
 # The arrow keys move the pick one screen pixel a press.
 x=$(( width - 301 )) y=$(( height - 201 ))

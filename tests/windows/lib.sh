@@ -74,6 +74,40 @@ with zipfile.ZipFile(sys.argv[1]) as z, open(sys.argv[2], "wb") as out:
 PY
 }
 
+# The screen pick in the system's chooser, as the pick tests drive it.
+# A pixel of the screen, as #RRGGBB.
+pixel_at() { import -silent -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | tr a-f A-F; }
+# The pixels of colour $5 (#RRGGBB) in the screen's box $1 × $2 at ($3, $4).
+count_colour() {
+    import -silent -window root -crop "$1x$2+$3+$4" -depth 8 txt:- 2>/dev/null | grep -ci "$5" || true
+}
+pick_name='^スクリーンの色を取得: '
+pick_open() { xdotool search --onlyvisible --name "$pick_name" >/dev/null 2>&1; }
+wait_for_pick() {
+    for _ in $(seq 200); do
+        pick_open && { sleep 0.3; return; }
+        sleep 0.05
+    done
+    fail "$1: no pick began"
+}
+# wait_for_pick_gone WHAT [SECONDS]
+wait_for_pick_gone() {
+    local tries=$(( ${2:-10} * 20 ))
+    for _ in $(seq "$tries"); do
+        pick_open || { sleep 0.3; return; }
+        sleep 0.05
+    done
+    fail "$1: the pick did not end within ${2:-10} s"
+}
+# take WHAT CODE: the window's swatch and the copied code are CODE after
+# the chooser's OK; says so, after $pick_label.
+take() {
+    expect_pixel "$wid" "$swatch_x" "$swatch_y" "$(tr a-f A-F <<<"$2")"
+    click_at "$wid" "$button2_x" "$button2_y"
+    expect_clipboard "$2"
+    echo "ok: $pick_label: $1 gives $2"
+}
+
 unpack() {
     local zip=$1
     app_dir=$WINEPREFIX/drive_c/Huewick

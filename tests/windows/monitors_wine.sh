@@ -17,6 +17,7 @@ zip=$(realpath "$1")
 build=$(cd "$2" && pwd)
 patch=$(realpath "$3")
 layout=$4 wm=${5:-openbox}
+pick_label="$layout monitors"
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../x11/lib.sh"
 source "$here/lib.sh"
@@ -75,11 +76,6 @@ done
 got=$(tr -d '\r' <"$scratch/monitors" | sort -n)
 [[ $got == "$(sort -n <<<"${want%$'\n'}")" ]] || fail "Wine's monitors are not the heads: $got"
 
-pixel_at() { import -silent -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | tr a-f A-F; }
-# The pixels of colour $5 (#RRGGBB) in the screen's box $1 × $2 at ($3, $4).
-count_colour() {
-    import -silent -window root -crop "$1x$2+$3+$4" -depth 8 txt:- 2>/dev/null | grep -ci "$5" || true
-}
 # Native patches: on the second monitor, a square about (2560, 512) and a
 # strip on its last row (1023); a 4 × 4 one at the first monitor's right
 # edge; on the third, a square about (3630, 330).
@@ -96,28 +92,6 @@ for _ in $(seq 200); do
 done
 [[ $(pixel_at 2560 512) == '#12AB34' ]] || fail "the patches did not show: $(cat "$scratch/patch.log")"
 
-pick_name='^スクリーンの色を取得: '
-pick_open() { xdotool search --onlyvisible --name "$pick_name" >/dev/null 2>&1; }
-wait_for_pick() {
-    for _ in $(seq 200); do
-        pick_open && { sleep 0.3; return; }
-        sleep 0.05
-    done
-    fail "$1: no pick began"
-}
-wait_for_pick_gone() {
-    for _ in $(seq 200); do
-        pick_open || { sleep 0.3; return; }
-        sleep 0.05
-    done
-    fail "$1: the pick did not end"
-}
-take() {
-    expect_pixel "$wid" "$swatch_x" "$swatch_y" "$(tr a-f A-F <<<"$2")"
-    click_at "$wid" "$button2_x" "$button2_y"
-    expect_clipboard "$2"
-    echo "ok: $layout monitors: $1 gives $2"
-}
 # pick_at WHAT X Y XDOTOOL...: Alt+P with the pointer at (X, Y), a pick
 # ended there by the rest, and OK.
 pick_at() {

@@ -45,8 +45,6 @@ cp "$build/patch_win.exe" "$build/control_rect.exe" "$tools/"
 pick_id=$(( $(sed -n 's/^constexpr int Id = \(0x[0-9a-fA-F]*\);.*/\1/p' "$here/../../chooser/pickbutton_win.h") ))
 (( pick_id > 0 )) || fail "no pick button ID in chooser/pickbutton_win.h"
 
-# A pixel of the screen, as #RRGGBB.
-pixel_at() { import -silent -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | tr a-f A-F; }
 
 # Two native patches side by side, #12ab34 and #e0457b, meeting between x
 # 759 and 760, and one of 4 by 4 pixels in each right corner; another Win32
@@ -69,24 +67,6 @@ start_patch_win() {
 }
 
 state() { prefix_state drive_c/users drive_c/windows/Fonts; }
-pick_name='^スクリーンの色を取得: '
-pick_open() { xdotool search --onlyvisible --name "$pick_name" >/dev/null 2>&1; }
-wait_for_pick() {
-    for _ in $(seq 200); do
-        xdotool search --onlyvisible --name "$pick_name" >/dev/null 2>&1 && { sleep 0.3; return; }
-        sleep 0.05
-    done
-    fail "$1: no pick began"
-}
-# wait_for_pick_gone WHAT [SECONDS]
-wait_for_pick_gone() {
-    local tries=$(( ${2:-10} * 20 ))
-    for _ in $(seq "$tries"); do
-        pick_open || { sleep 0.3; return; }
-        sleep 0.05
-    done
-    fail "$1: the pick did not end within ${2:-10} s"
-}
 # Where the chooser's control of ID $1 is on the screen: $cx $cy $cw $ch.
 control_at() {
     wine "$tools/control_rect.exe" Color "$1" "$(winepath -w "$scratch/control")" ||
@@ -96,17 +76,7 @@ control_at() {
         fail "control $1's place: $(cat "$scratch/control")"
 }
 chooser_open() { xdotool search --onlyvisible --name "$chooser_name" >/dev/null 2>&1; }
-take() {
-    expect_pixel "$wid" "$swatch_x" "$swatch_y" "$(tr a-f A-F <<<"$2")"
-    click_at "$wid" "$button2_x" "$button2_y"
-    expect_clipboard "$2"
-    echo "ok: $dpi DPI: $1 gives $2"
-}
 
-# The pixels of colour $5 (#RRGGBB) in the screen's box $1 × $2 at ($3, $4).
-count_colour() {
-    import -silent -window root -crop "$1x$2+$3+$4" -depth 8 txt:- 2>/dev/null | grep -ci "$5" || true
-}
 pick_at_button() {
     control_at "$pick_id"
     xdotool mousemove $((cx + cw / 2)) $((cy + ch / 2)) sleep 0.2
@@ -116,6 +86,7 @@ pick_at_button() {
 # window with the DPI.
 layout=("$swatch_x" "$swatch_y" "$button1_x" "$button1_y" "$button2_x" "$button2_y")
 for dpi in 96 192; do
+    pick_label="$dpi DPI"
     read -r swatch_x swatch_y button1_x button1_y button2_x button2_y < <(
         for c in "${layout[@]}"; do echo $((c * dpi / 96)); done | paste -sd' ')
     # The view's lengths at this DPI: the gap to the pointer and the border

@@ -515,9 +515,16 @@ std::optional<COLORREF> pick(HWND owner, bool buttonHeld)
     }
     p.offScreen = CreateHatchBrush(HS_BDIAGONAL, GetSysColor(COLOR_3DDKSHADOW));
 
-    p.window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, ClassName, Name, WS_POPUP,
-                               p.screen.left, p.screen.top, p.width(), p.height(), owner, nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
+    // Made as a small popup, then a plain frameless window over the whole
+    // virtual screen: Wine (8.0) gives a full-screen popup, or a window made
+    // with a caption, to the window manager, which keeps it on one monitor
+    // (openbox moves it to the pointer's, and the focus leaves it as it
+    // does); a window of neither kind stays Wine's own, above everything.
+    p.window =
+        CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, ClassName, Name, WS_POPUP, p.screen.left,
+                        p.screen.top, 1, 1, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (p.window)
+        SetWindowLongPtrW(p.window, GWL_STYLE, 0);
     if (!p.window) {
         qWarning("Screen pick: its window could not be made (error %lu)", GetLastError());
         release(p);
@@ -526,7 +533,8 @@ std::optional<COLORREF> pick(HWND owner, bool buttonHeld)
     SetWindowLongPtrW(p.window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&p));
     GetCursorPos(&p.pressedAt);
     p.at = p.pressedAt;
-    ShowWindow(p.window, SW_SHOW);
+    SetWindowPos(p.window, HWND_TOPMOST, p.screen.left, p.screen.top, p.width(), p.height(),
+                 SWP_NOACTIVATE | SWP_SHOWWINDOW | SWP_FRAMECHANGED);
     SetForegroundWindow(p.window);
     SetFocus(p.window);
     SetCapture(p.window);

@@ -2,15 +2,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 The Huewick developers
 #
-# The screen pick in the system's chooser across monitors, under openbox:
-# Xephyr's Xinerama heads side by side (its RandR off, so that Wine takes
-# its monitors from Xinerama), the chooser on the first. Openbox keeps the
-# full-screen pick on the monitor where it begins, so each pick here begins
-# with the pointer on the monitor it picks from, as a user's does. A click
-# and Enter on the other monitors take exactly the pixel under the pointer;
-# the Down key at the last row of a shorter monitor stays on it; a click
-# where no monitor is takes nothing; the magnified view at a monitor's edge
-# stays on that monitor.
+# The screen pick in the system's chooser across monitors, under openbox or
+# no window manager: Xephyr's Xinerama heads side by side (its RandR off, so
+# that Wine takes its monitors from Xinerama), the chooser on the first,
+# each pick begun there. A click and Enter on the other monitors take
+# exactly the pixel under the pointer; the Down key at the last row of a
+# shorter monitor stays on it; the magnified view at a monitor's edge stays
+# on that monitor. (Xinerama keeps the pointer on its heads, so no click can
+# land where no monitor is.)
 #   monitors_wine.sh <Huewick-*-win64.zip> <Windows build folder> <patch> two|three [openbox|none]
 set -euo pipefail
 zip=$(realpath "$1")
@@ -92,16 +91,15 @@ for _ in $(seq 200); do
 done
 [[ $(pixel_at 2560 512) == '#12AB34' ]] || fail "the patches did not show: $(cat "$scratch/patch.log")"
 
-# pick_at WHAT X Y XDOTOOL...: Alt+P with the pointer at (X, Y), a pick
-# ended there by the rest, and OK.
+# pick_at WHAT X Y XDOTOOL...: Alt+P, the pointer moved to (X, Y), the
+# pick ended there by the rest, and OK.
 pick_at() {
     local what=$1 x=$2 y=$3
     shift 3
     open_chooser
-    xdotool mousemove "$x" "$y" sleep 0.2
     chooser_keys alt+p
-    wait_for_pick "Alt+P at ($x, $y)"
-    xdotool "$@"
+    wait_for_pick "Alt+P"
+    xdotool mousemove "$x" "$y" sleep 0.3 "$@"
     wait_for_pick_gone "$what"
     timeout 5 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
     close_chooser Return
@@ -120,17 +118,14 @@ if [[ $layout == three ]]; then
 fi
 pick_at "Down at the second monitor's last row" 2500 1023 key Down sleep 0.2 key Return
 take "Down at the second monitor's last row, then Enter" '#c08040'
-pick_at "a click where no monitor is" 2500 1023 mousemove 3000 1050 sleep 0.3 click 1
-take "a click where no monitor is" '#c08040'
 
 # At the first monitor's right edge the view stands to the pointer's left,
 # on that monitor, with the edge's 4 × 4 patch in 16 of its cells, and
 # nothing of it on the second monitor.
 open_chooser
-xdotool mousemove 1919 500 sleep 0.2
 chooser_keys alt+p
 wait_for_pick "Alt+P"
-xdotool mousemove 1919 501 sleep 0.2 mousemove 1919 500 sleep 0.5
+xdotool mousemove 1919 500 sleep 0.5
 left=$(count_colour 384 400 1519 300 '#4080c0')
 right=$(count_colour 400 400 1920 300 '#4080c0')
 (( left >= 15 * 81 && right == 0 )) ||

@@ -413,15 +413,13 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         if (LOWORD(wParam) == WA_INACTIVE)
             end(*p, Pick::State::Lost);
         return 0;
-    case WM_CANCELMODE:
-        end(*p, Pick::State::Lost);
-        return 0;
     case WM_CAPTURECHANGED:
         if (reinterpret_cast<HWND>(lParam) != window)
             end(*p, Pick::State::Lost);
         return 0;
+    case WM_CANCELMODE:
+    // The copy is then a picture of screens that are no longer there.
     case WM_DISPLAYCHANGE:
-        // The copy is a picture of screens that are no longer there.
         end(*p, Pick::State::Lost);
         return 0;
     case WM_CLOSE:

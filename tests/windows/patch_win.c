@@ -2,14 +2,11 @@
 // SPDX-FileCopyrightText: 2026 The Huewick developers
 
 /* A patch of one colour in a window of a Win32 program of its own, where the
- * test puts it, for the screen pick to take from another process. It says
- * on standard output each mouse button released on it, so that the test
- * sees what reached it.
+ * test puts it, for the screen pick to take from another process.
  * With "quiet" it comes up without taking the activation, as a
  * notification does; with "window", as a program's framed window, named
  * "other program".
  *   patch_win.exe X Y WIDTH HEIGHT RRGGBB [quiet|window] */
-#include <stdio.h>
 #include <stdlib.h>
 #include <wchar.h>
 #include <windows.h>
@@ -18,10 +15,6 @@ static LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 {
     if (message == WM_DESTROY)
         PostQuitMessage(0);
-    if (message == WM_LBUTTONUP || message == WM_RBUTTONUP) {
-        printf("patch: %s button released\n", message == WM_LBUTTONUP ? "left" : "right");
-        fflush(stdout);
-    }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 

@@ -181,7 +181,11 @@ start_app() {
     for _ in $(seq "$app_wait"); do
         wid=$(xdotool search --onlyvisible "${app_window[@]}" 2>/dev/null | head -n 1 || true)
         [[ -n "$wid" ]] && break
-        kill -0 "$app_pid" 2>/dev/null || fail "the program exited early: $(cat "$scratch/app.log")"
+        kill -0 "$app_pid" 2>/dev/null || {
+            local status=0
+            wait "$app_pid" || status=$?
+            fail "the program exited early, with status $status: $(cat "$scratch/app.log")"
+        }
         sleep 0.05
     done
     [[ -n "$wid" ]] || fail "no window appeared"

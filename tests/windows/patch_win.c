@@ -5,7 +5,7 @@
  * test puts it, for the screen pick to take from another process.
  * With "quiet" it comes up without taking the activation, as a
  * notification does; with "window", as a program's framed window, named
- * "other program".
+ * "other program", and "other program: C" once it was typed C.
  *   patch_win.exe X Y WIDTH HEIGHT RRGGBB [quiet|window] */
 #include <stdlib.h>
 #include <wchar.h>
@@ -15,6 +15,13 @@ static LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 {
     if (message == WM_DESTROY)
         PostQuitMessage(0);
+    // What the keyboard gave the window shows in its name.
+    if (message == WM_CHAR && wParam >= 0x20) {
+        wchar_t name[] = L"other program: ?";
+        name[15] = (wchar_t)wParam;
+        SetWindowTextW(window, name);
+        return 0;
+    }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -43,7 +50,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR line, int show
         _wtoi(argv[4]), NULL, NULL, instance, NULL);
     ShowWindow(window, quiet ? SW_SHOWNOACTIVATE : SW_SHOW);
     MSG message;
-    while (GetMessageW(&message, NULL, 0, 0) > 0)
+    while (GetMessageW(&message, NULL, 0, 0) > 0) {
+        TranslateMessage(&message);
         DispatchMessageW(&message);
+    }
     return 0;
 }

@@ -12,7 +12,7 @@
 #   a basic colour was chosen in the same opening;
 # - one opening of the chooser holds picks ended every way, one after the
 #   other; Escape and a right click keep the colour; another program's
-#   activation ends the pick at once;
+#   activation ends the pick at once, and that program keeps the keyboard;
 # - a double-click on the button leaves the pick open; a window shown over
 #   the pick is never taken through; the arrow keys move the taken pixel by
 #   one;
@@ -183,9 +183,8 @@ for dpi in 96 192; do
     take "a click on the button, then on the screen; then a double-click on the button" '#3366cc'
 
     # Another program's window activated during the pick, as by Alt+Tab:
-    # the pick is gone at once, and the chooser keeps its colour. (Which
-    # window then has the focus is openbox's: as the pick's window goes, it
-    # gives the focus back to the chooser, the pick's owner.)
+    # the pick is gone at once, that program keeps the keyboard, and the
+    # chooser keeps its colour.
     wine "$tools/patch_win.exe" 1300 500 300 200 808080 window >/dev/null 2>&1 &
     other_pid=$!
     other=
@@ -202,6 +201,17 @@ for dpi in 96 192; do
     xdotool mousemove 960 140 sleep 0.2
     xdotool windowactivate "$other" 2>/dev/null || true
     wait_for_pick_gone "another program's window activated" 1
+    # The program the user went to keeps the keyboard: the chooser takes
+    # back no activation.
+    xdotool key x
+    typed=
+    for _ in $(seq 40); do
+        typed=$(xdotool getwindowname "$other" 2>/dev/null || true)
+        [[ $typed == 'other program: x' ]] && break
+        sleep 0.05
+    done
+    [[ $typed == 'other program: x' ]] ||
+        fail "$dpi DPI: a key typed after another program's window ended the pick did not reach it (its name: $typed)"
     kill "$other_pid"
     wait "$other_pid" 2>/dev/null || true
     xdotool windowactivate --sync "$dialog" 2>/dev/null || true

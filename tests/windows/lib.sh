@@ -99,6 +99,43 @@ wait_for_pick_gone() {
     done
     fail "$1: the pick did not end within ${2:-10} s"
 }
+# start_other_program PATCH_WIN X Y: another Win32 program's framed window
+# there (patch_win.exe's "window"): its process $other_pid, its window
+# $other.
+start_other_program() {
+    wine "$1" "$2" "$3" 300 200 808080 window >/dev/null 2>&1 &
+    other_pid=$!
+    other=
+    for _ in $(seq 200); do
+        other=$(xdotool search --onlyvisible --name '^other program' 2>/dev/null | head -n 1 || true)
+        [[ -n $other ]] && return
+        sleep 0.05
+    done
+    fail "the other program's window did not show"
+}
+stop_other_program() {
+    kill "$other_pid"
+    wait "$other_pid" 2>/dev/null || true
+}
+# other_program_keeps_keyboard WHAT: the other program has the activation
+# (its name says so once Wine has given it), and a key typed then reaches
+# it, which shows it in its name.
+other_program_keeps_keyboard() {
+    local name=
+    for _ in $(seq 100); do
+        name=$(xdotool getwindowname "$other" 2>/dev/null || true)
+        [[ $name == 'other program: active' ]] && break
+        sleep 0.05
+    done
+    [[ $name == 'other program: active' ]] || fail "$1: the other program did not keep the activation (its name: $name)"
+    xdotool key x
+    for _ in $(seq 40); do
+        name=$(xdotool getwindowname "$other" 2>/dev/null || true)
+        [[ $name == 'other program: x' ]] && return
+        sleep 0.05
+    done
+    fail "$1: a key typed then did not reach the other program (its name: $name; X's active window $(xdotool getactivewindow 2>&1), the other's $other)"
+}
 # take WHAT CODE: the window's swatch and the copied code are CODE after
 # the chooser's OK; says so, after $pick_label.
 take() {

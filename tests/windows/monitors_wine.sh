@@ -2,15 +2,17 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 The Huewick developers
 #
-# The screen pick in the system's chooser across monitors, under openbox or
-# no window manager: Xephyr's Xinerama heads side by side (its RandR off, so
-# that Wine takes its monitors from Xinerama), one of three left of the
-# primary, at negative x; each pick begun from the chooser. A click and
-# Enter on the other monitors take exactly the pixel under the pointer; the
-# Down key at the last row of a shorter monitor stays on it; the magnified
-# view at a monitor's edge stays on that monitor. (Xinerama keeps the pointer on its heads, so no click can
+# The screen pick in the system's chooser across monitors, under openbox,
+# KWin or no window manager: Xephyr's Xinerama heads side by side (its
+# RandR off, so that Wine takes its monitors from Xinerama), one of three
+# left of the primary, at negative x; each pick begun from the chooser. A
+# click and Enter on the other monitors take exactly the pixel under the
+# pointer; the Down key at the last row of a shorter monitor stays on it;
+# the magnified view at a monitor's edge stays on that monitor; under a
+# window manager, another program's window activated ends the pick and
+# keeps the keys. (Xinerama keeps the pointer on its heads, so no click can
 # land where no monitor is.)
-#   monitors_wine.sh <Huewick-*-win64.zip> <Windows build folder> <patch> two|three [openbox|none]
+#   monitors_wine.sh <Huewick-*-win64.zip> <Windows build folder> <patch> two|three [openbox|kwin|none]
 set -euo pipefail
 zip=$(realpath "$1")
 build=$(cd "$2" && pwd)
@@ -75,7 +77,7 @@ app_dir=$WINEPREFIX/drive_c/users/Public/Downloads/portable
 tools=$WINEPREFIX/drive_c/tools
 mkdir -p "$app_dir" "$tools"
 unzip_program "$zip" "$app_dir/huewick.exe"
-cp "$build/monitors.exe" "$tools/"
+cp "$build/monitors.exe" "$build/patch_win.exe" "$tools/"
 
 patches=()
 trap 'kill "${patches[@]}" 2>/dev/null || true; stop_wine; stop_tree $xephyr_pid; cleanup' EXIT
@@ -171,6 +173,26 @@ view_at_edge() {
 }
 view_at_edge first $((second - 1))
 [[ $layout == three ]] && view_at_edge third 1023
+
+# Where a window manager activates windows: another program's window on the
+# second monitor activated during a pick there ends it at once, and that
+# program keeps the keyboard.
+if [[ $wm != none ]]; then
+    # Wine's x: the second monitor starts at 1920 there.
+    start_other_program "$tools/patch_win.exe" 2020 100
+    timeout 5 xdotool windowactivate --sync "$wid" 2>/dev/null || true
+    open_chooser
+    chooser_keys alt+p
+    wait_for_pick "Alt+P"
+    xdotool mousemove $((second + 640)) 512 sleep 0.2
+    xdotool windowactivate "$other" 2>/dev/null || true
+    wait_for_pick_gone "another program's window activated" 1
+    other_program_keeps_keyboard "$layout monitors: another program's window activated during the pick"
+    stop_other_program
+    back_to_chooser
+    close_chooser Escape
+    echo "ok: $layout monitors: another program's window activated ends the pick and keeps the keyboard"
+fi
 
 # Closed as a user closes it: by the window manager, or where there is
 # none, by Alt+F4 in the window.

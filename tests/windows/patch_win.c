@@ -5,7 +5,8 @@
  * test puts it, for the screen pick to take from another process.
  * With "quiet" it comes up without taking the activation, as a
  * notification does; with "window", as a program's framed window, named
- * "other program", and "other program: C" once it was typed C.
+ * "other program", "other program: active" while it is active, and
+ * "other program: C" once it was typed C.
  *   patch_win.exe X Y WIDTH HEIGHT RRGGBB [quiet|window] */
 #include <stdlib.h>
 #include <wchar.h>
@@ -15,7 +16,9 @@ static LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 {
     if (message == WM_DESTROY)
         PostQuitMessage(0);
-    // What the keyboard gave the window shows in its name.
+    // Its activation, and then what the keyboard gave it, show in its name.
+    if (message == WM_ACTIVATE)
+        SetWindowTextW(window, LOWORD(wParam) == WA_INACTIVE ? L"other program" : L"other program: active");
     if (message == WM_CHAR && wParam >= 0x20) {
         wchar_t name[] = L"other program: ?";
         name[15] = (wchar_t)wParam;

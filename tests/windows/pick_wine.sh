@@ -185,15 +185,7 @@ for dpi in 96 192; do
     # Another program's window activated during the pick, as by Alt+Tab:
     # the pick is gone at once, that program keeps the keyboard, and the
     # chooser keeps its colour.
-    wine "$tools/patch_win.exe" 1300 500 300 200 808080 window >/dev/null 2>&1 &
-    other_pid=$!
-    other=
-    for _ in $(seq 200); do
-        other=$(xdotool search --onlyvisible --name '^other program$' 2>/dev/null | head -n 1 || true)
-        [[ -n $other ]] && break
-        sleep 0.05
-    done
-    [[ -n $other ]] || fail "the other program's window did not show"
+    start_other_program "$tools/patch_win.exe" 1300 500
     timeout 5 xdotool windowactivate --sync "$wid" 2>/dev/null || true
     open_chooser
     chooser_keys alt+p
@@ -203,17 +195,8 @@ for dpi in 96 192; do
     wait_for_pick_gone "another program's window activated" 1
     # The program the user went to keeps the keyboard: the chooser takes
     # back no activation.
-    xdotool key x
-    typed=
-    for _ in $(seq 40); do
-        typed=$(xdotool getwindowname "$other" 2>/dev/null || true)
-        [[ $typed == 'other program: x' ]] && break
-        sleep 0.05
-    done
-    [[ $typed == 'other program: x' ]] ||
-        fail "$dpi DPI: a key typed after another program's window ended the pick did not reach it (its name: $typed)"
-    kill "$other_pid"
-    wait "$other_pid" 2>/dev/null || true
+    other_program_keeps_keyboard "$dpi DPI: another program's window activated during the pick"
+    stop_other_program
     xdotool windowactivate --sync "$dialog" 2>/dev/null || true
     sleep 0.3
     chooser_open || fail "the activation closed the chooser"

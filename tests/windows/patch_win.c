@@ -18,7 +18,8 @@ static LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         PostQuitMessage(0);
     // Its activation, and then what the keyboard gave it, show in its name.
     if (message == WM_ACTIVATE)
-        SetWindowTextW(window, LOWORD(wParam) == WA_INACTIVE ? L"other program" : L"other program: active");
+        SetWindowTextW(window,
+                       LOWORD(wParam) == WA_INACTIVE ? L"other program" : L"other program: active");
     if (message == WM_CHAR && wParam >= 0x20) {
         wchar_t name[] = L"other program: ?";
         name[15] = (wchar_t)wParam;

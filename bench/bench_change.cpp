@@ -36,7 +36,8 @@ private slots:
         counter.count = &paints;
         form.ui().Panel1->installEventFilter(&counter);
         int changes = 0;
-        QBENCHMARK {
+        QBENCHMARK
+        {
             value = (value + 1) & 0xFF;
             bar->setValue(value);
             ++changes;
@@ -51,7 +52,8 @@ private slots:
     {
         colour::Value v = 0;
         QString code;
-        QBENCHMARK {
+        QBENCHMARK
+        {
             code = colour::ColorToCode(v);
             v = (v + 0x010305) & colour::White;
         }

@@ -50,8 +50,10 @@ private slots:
         }
         QList<double> rest = times.mid(1);
         std::sort(rest.begin(), rest.end());
-        std::printf("chooser: first opening %.1f ms; later openings median %.1f ms (%.1f - %.1f, %d runs)\n",
-                    times.first(), rest[rest.size() / 2], rest.first(), rest.last(), int(rest.size()));
+        std::printf("chooser: first opening %.1f ms; later openings median %.1f ms (%.1f - %.1f, "
+                    "%d runs)\n",
+                    times.first(), rest[rest.size() / 2], rest.first(), rest.last(),
+                    int(rest.size()));
     }
 };
 

@@ -27,14 +27,28 @@ static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM w, LPARAM 
         HWND bar = (HWND)l;
         int pos = GetScrollPos(bar, SB_CTL);
         switch (LOWORD(w)) {
-        case SB_LINELEFT: pos -= 1; break;
-        case SB_LINERIGHT: pos += 1; break;
-        case SB_PAGELEFT: pos -= 16; break;
-        case SB_PAGERIGHT: pos += 16; break;
-        case SB_LEFT: pos = 0; break;
-        case SB_RIGHT: pos = 255; break;
+        case SB_LINELEFT:
+            pos -= 1;
+            break;
+        case SB_LINERIGHT:
+            pos += 1;
+            break;
+        case SB_PAGELEFT:
+            pos -= 16;
+            break;
+        case SB_PAGERIGHT:
+            pos += 16;
+            break;
+        case SB_LEFT:
+            pos = 0;
+            break;
+        case SB_RIGHT:
+            pos = 255;
+            break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: pos = HIWORD(w); break;
+        case SB_THUMBPOSITION:
+            pos = HIWORD(w);
+            break;
         }
         SetScrollPos(bar, SB_CTL, pos < 0 ? 0 : pos > 255 ? 255 : pos, TRUE);
         show_colour();
@@ -45,8 +59,9 @@ static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM w, LPARAM 
             static HBRUSH brush;
             if (brush)
                 DeleteObject(brush);
-            brush = CreateSolidBrush(RGB(GetScrollPos(bars[0], SB_CTL), GetScrollPos(bars[1], SB_CTL),
-                                         GetScrollPos(bars[2], SB_CTL)));
+            brush =
+                CreateSolidBrush(RGB(GetScrollPos(bars[0], SB_CTL), GetScrollPos(bars[1], SB_CTL),
+                                     GetScrollPos(bars[2], SB_CTL)));
             return (LRESULT)brush;
         }
         break;
@@ -72,27 +87,27 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR command, int s
     RECT frame = {0, 0, 383, 379};
     AdjustWindowRect(&frame, style, FALSE);
     HWND window = CreateWindowW(L"native", L"native", style, CW_USEDEFAULT, CW_USEDEFAULT,
-                                frame.right - frame.left, frame.bottom - frame.top, NULL, NULL, instance,
-                                NULL);
+                                frame.right - frame.left, frame.bottom - frame.top, NULL, NULL,
+                                instance, NULL);
     HFONT font = (HFONT)GetStockObject(DEFAULT_GUI_FONT);
-    swatch = CreateWindowW(L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_SUNKEN, 16, 16, 351, 160, window,
-                           NULL, instance, NULL);
+    swatch = CreateWindowW(L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_SUNKEN, 16, 16, 351, 160,
+                           window, NULL, instance, NULL);
     static const wchar_t *const names[3] = {L"R", L"G", L"B"};
     for (int i = 0; i < 3; ++i) {
         HWND label = CreateWindowW(L"STATIC", names[i], WS_CHILD | WS_VISIBLE, 16, 192 + 32 * i, 20,
                                    20, window, NULL, instance, NULL);
         SendMessageW(label, WM_SETFONT, (WPARAM)font, FALSE);
-        bars[i] = CreateWindowW(L"SCROLLBAR", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_HORZ, 40,
-                                192 + 32 * i, 327, 20, window, NULL, instance, NULL);
+        bars[i] = CreateWindowW(L"SCROLLBAR", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_HORZ,
+                                40, 192 + 32 * i, 327, 20, window, NULL, instance, NULL);
         SetScrollRange(bars[i], SB_CTL, 0, 255, FALSE);
         SetScrollPos(bars[i], SB_CTL, 255, FALSE);
     }
-    code = CreateWindowW(L"EDIT", L"color code", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_READONLY, 16, 296, 160, 24,
-                         window, NULL, instance, NULL);
-    HWND choose = CreateWindowW(L"BUTTON", L"カラーダイアログ", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 192, 296, 80,
-                                24, window, NULL, instance, NULL);
-    HWND copy = CreateWindowW(L"BUTTON", L"コピー", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 287, 296, 80, 24,
-                              window, NULL, instance, NULL);
+    code = CreateWindowW(L"EDIT", L"color code", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_READONLY,
+                         16, 296, 160, 24, window, NULL, instance, NULL);
+    HWND choose = CreateWindowW(L"BUTTON", L"カラーダイアログ", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                                192, 296, 80, 24, window, NULL, instance, NULL);
+    HWND copy = CreateWindowW(L"BUTTON", L"コピー", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 287, 296,
+                              80, 24, window, NULL, instance, NULL);
     SendMessageW(code, WM_SETFONT, (WPARAM)font, FALSE);
     SendMessageW(choose, WM_SETFONT, (WPARAM)font, FALSE);
     SendMessageW(copy, WM_SETFONT, (WPARAM)font, FALSE);

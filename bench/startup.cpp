@@ -113,9 +113,10 @@ int main(int argc, char *argv[])
     double med[2][3];
     std::printf("%-14s %26s %26s %26s\n", "", "map after exec (ms)", "VmRSS (MB)", "Pss (MB)");
     for (int p = 0; p < 2; ++p) {
-        const std::vector<double> cols[3] = {column(samples[p], [](const Sample &s) { return s.ms; }),
-                                             column(samples[p], [](const Sample &s) { return s.rssKb / 1024.0; }),
-                                             column(samples[p], [](const Sample &s) { return s.pssKb / 1024.0; })};
+        const std::vector<double> cols[3] = {
+            column(samples[p], [](const Sample &s) { return s.ms; }),
+            column(samples[p], [](const Sample &s) { return s.rssKb / 1024.0; }),
+            column(samples[p], [](const Sample &s) { return s.pssKb / 1024.0; })};
         std::printf("%-14s", names[p]);
         for (int c = 0; c < 3; ++c) {
             med[p][c] = median(cols[c]);

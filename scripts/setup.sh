@@ -15,7 +15,7 @@ set -euo pipefail
 declare -A groups=(
     [build]="cmake ninja-build g++ pkgconf qt6-base-dev qt6-base-dev-tools libfontconfig-dev libwayland-dev libxcb1-dev libxcb-randr0-dev"
     [run]="qt6-qpa-plugins qt6-wayland qt6-translations-l10n fonts-ipafont-gothic fonts-comic-neue"
-    [test]="libx11-dev xvfb xserver-xephyr kwin-x11 x11-xserver-utils xcompmgr man-db libglib2.0-bin xauth xdotool xclip x11-utils imagemagick openbox wmctrl strace
+    [test]="libx11-dev xvfb xserver-xephyr kwin-x11 clang-format x11-xserver-utils xcompmgr man-db libglib2.0-bin xauth xdotool xclip x11-utils imagemagick openbox wmctrl strace
            weston gnome-shell gnome-settings-daemon xwayland xdg-desktop-portal xdg-desktop-portal-gnome sway kwin-wayland kwin-style-breeze xdg-desktop-portal-kde plasma-wayland-protocols swaybg wl-clipboard dbus-bin libegl-mesa0 libgl1-mesa-dri binutils-mingw-w64-x86-64 desktop-file-utils appstream librsvg2-bin libxml2-utils
            debootstrap dbus-daemon at-spi2-core python3-pyatspi python3-gi lintian reuse git
            adwaita-qt6 qt6ct qt6-gtk-platformtheme gsettings-desktop-schemas dconf-service dconf-cli

@@ -26,12 +26,14 @@ enum { max_processes = 4096 };
 static pid_t test_pid;
 
 // CTest's timeout and an interrupted run reach the test itself.
-static void forward(int signal_number) {
+static void forward(int signal_number)
+{
     if (test_pid > 0)
         kill(test_pid, signal_number);
 }
 
-static int parent_of(pid_t pid, pid_t *parent) {
+static int parent_of(pid_t pid, pid_t *parent)
+{
     char path[64], stat[1024];
     snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
     FILE *file = fopen(path, "r");
@@ -52,7 +54,8 @@ static int parent_of(pid_t pid, pid_t *parent) {
 }
 
 // The live processes below this one, whoever their parent is now.
-static size_t descendants(pid_t *found) {
+static size_t descendants(pid_t *found)
+{
     pid_t pids[max_processes], parents[max_processes];
     size_t count = 0, found_count = 0;
     DIR *proc = opendir("/proc");
@@ -89,19 +92,22 @@ static size_t descendants(pid_t *found) {
     return found_count;
 }
 
-static void reap(void) {
+static void reap(void)
+{
     while (waitpid(-1, NULL, WNOHANG) > 0) {
     }
 }
 
-static void pause_briefly(void) {
+static void pause_briefly(void)
+{
     struct timespec step = {0, 50 * 1000 * 1000};
     nanosleep(&step, NULL);
 }
 
 // Waits up to TENTHS tenths of a second for the descendants to end by
 // themselves; gives how many are left.
-static size_t settle(int tenths) {
+static size_t settle(int tenths)
+{
     pid_t left[max_processes];
     size_t count = 0;
     for (int step = 0; step <= tenths * 2; ++step) {
@@ -114,7 +120,8 @@ static size_t settle(int tenths) {
     return count;
 }
 
-static void describe(pid_t pid) {
+static void describe(pid_t pid)
+{
     char path[64], command[512];
     snprintf(path, sizeof path, "/proc/%d/cmdline", (int)pid);
     FILE *file = fopen(path, "r");
@@ -128,14 +135,16 @@ static void describe(pid_t pid) {
     fprintf(stderr, "  %d %s\n", (int)pid, command);
 }
 
-static void signal_all(int signal_number) {
+static void signal_all(int signal_number)
+{
     pid_t left[max_processes];
     size_t count = descendants(left);
     for (size_t i = 0; i < count; ++i)
         kill(left[i], signal_number);
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     if (argc < 2) {
         fprintf(stderr, "usage: reaper COMMAND [ARGUMENTS...]\n");
         return 2;

@@ -36,7 +36,8 @@ private slots:
     {
         useLocale(QStringLiteral("ja_JP"));
         QVERIFY2(m_translator, "Qt's Japanese translation is installed");
-        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+                 QStringLiteral("キャンセル"));
         const QString copy = QCoreApplication::translate("QLineEdit", "&Copy");
         QVERIFY2(copy.contains(QStringLiteral("コピー")), qPrintable(copy));
     }

@@ -33,9 +33,10 @@ int main(int argc, char **argv)
     if (failed)
         fprintf(log, "FAIL!  : tst_standin::check() 'false' returned FALSE.\n");
     if (!midway)
-        fprintf(log, "PASS   : tst_standin::cleanupTestCase()\n"
-                     "Totals: %d passed, %d failed, 0 skipped, 0 blacklisted, 1ms\n"
-                     "********* Finished testing of tst_standin *********\n",
+        fprintf(log,
+                "PASS   : tst_standin::cleanupTestCase()\n"
+                "Totals: %d passed, %d failed, 0 skipped, 0 blacklisted, 1ms\n"
+                "********* Finished testing of tst_standin *********\n",
                 failed ? 1 : 2, failed);
     fclose(log);
     if (strncmp(mode, "wait", 4) == 0) {

@@ -101,17 +101,33 @@ wait_for_pick_gone() {
 }
 # start_other_program PATCH_WIN X Y: another Win32 program's framed window
 # there (patch_win.exe's "window"): its process $other_pid, its window
-# $other.
+# $other. Once Wine has given it the activation that a new window gets,
+# the program's own window is activated again and Wine has taken the
+# activation from it, so that no late activation of it takes the keys.
 start_other_program() {
     wine "$1" "$2" "$3" 300 200 808080 window >/dev/null 2>&1 &
     other_pid=$!
     other=
     for _ in $(seq 200); do
         other=$(xdotool search --onlyvisible --name '^other program' 2>/dev/null | head -n 1 || true)
-        [[ -n $other ]] && return
+        [[ -n $other ]] && break
         sleep 0.05
     done
-    fail "the other program's window did not show"
+    [[ -n $other ]] || fail "the other program's window did not show"
+    timeout 5 xdotool windowactivate --sync "$other" 2>/dev/null || true
+    other_named 'other program: active' || fail "the other program did not take the activation (its name: $name)"
+    timeout 5 xdotool windowactivate --sync "$wid" 2>/dev/null || true
+    other_named 'other program' || fail "the other program kept the activation (its name: $name)"
+}
+# other_named NAME: waits up to 5 s for the other program's window to be
+# named NAME; $name is its last name.
+other_named() {
+    for _ in $(seq 100); do
+        name=$(xdotool getwindowname "$other" 2>/dev/null || true)
+        [[ $name == "$1" ]] && return
+        sleep 0.05
+    done
+    return 1
 }
 stop_other_program() {
     kill "$other_pid"
@@ -121,20 +137,10 @@ stop_other_program() {
 # (its name says so once Wine has given it), and a key typed then reaches
 # it, which shows it in its name.
 other_program_keeps_keyboard() {
-    local name=
-    for _ in $(seq 100); do
-        name=$(xdotool getwindowname "$other" 2>/dev/null || true)
-        [[ $name == 'other program: active' ]] && break
-        sleep 0.05
-    done
-    [[ $name == 'other program: active' ]] || fail "$1: the other program did not keep the activation (its name: $name)"
+    other_named 'other program: active' || fail "$1: the other program did not keep the activation (its name: $name)"
     xdotool key x
-    for _ in $(seq 40); do
-        name=$(xdotool getwindowname "$other" 2>/dev/null || true)
-        [[ $name == 'other program: x' ]] && return
-        sleep 0.05
-    done
-    fail "$1: a key typed then did not reach the other program (its name: $name; X's active window $(xdotool getactivewindow 2>&1), the other's $other)"
+    other_named 'other program: x' ||
+        fail "$1: a key typed then did not reach the other program (its name: $name; X's active window $(xdotool getactivewindow 2>&1), the other's $other)"
 }
 # take WHAT CODE: the window's swatch and the copied code are CODE after
 # the chooser's OK; says so, after $pick_label.

@@ -180,7 +180,6 @@ view_at_edge first $((second - 1))
 if [[ $wm != none ]]; then
     # Wine's x: the second monitor starts at 1920 there.
     start_other_program "$tools/patch_win.exe" 2020 100
-    timeout 5 xdotool windowactivate --sync "$wid" 2>/dev/null || true
     open_chooser
     chooser_keys alt+p
     wait_for_pick "Alt+P"

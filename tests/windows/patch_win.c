@@ -12,15 +12,17 @@
 #include <wchar.h>
 #include <windows.h>
 
+static int framed;
+
 static LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_DESTROY)
         PostQuitMessage(0);
     // Its activation, and then what the keyboard gave it, show in its name.
-    if (message == WM_ACTIVATE)
+    if (framed && message == WM_ACTIVATE)
         SetWindowTextW(window,
                        LOWORD(wParam) == WA_INACTIVE ? L"other program" : L"other program: active");
-    if (message == WM_CHAR && wParam >= 0x20) {
+    if (framed && message == WM_CHAR && wParam >= 0x20) {
         wchar_t name[] = L"other program: ?";
         name[15] = (wchar_t)wParam;
         SetWindowTextW(window, name);
@@ -37,7 +39,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR line, int show
     int argc = 0;
     wchar_t **argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     const int quiet = argc == 7 && wcscmp(argv[6], L"quiet") == 0;
-    const int framed = argc == 7 && wcscmp(argv[6], L"window") == 0;
+    framed = argc == 7 && wcscmp(argv[6], L"window") == 0;
     if (argc != 6 && !quiet && !framed)
         return 2;
     const unsigned long rgb = wcstoul(argv[5], NULL, 16);

@@ -186,7 +186,6 @@ for dpi in 96 192; do
     # the pick is gone at once, that program keeps the keyboard, and the
     # chooser keeps its colour.
     start_other_program "$tools/patch_win.exe" 1300 500
-    timeout 5 xdotool windowactivate --sync "$wid" 2>/dev/null || true
     open_chooser
     chooser_keys alt+p
     wait_for_pick "Alt+P"

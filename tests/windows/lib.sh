@@ -115,16 +115,17 @@ start_other_program() {
     done
     [[ -n $other ]] || fail "the other program's window did not show"
     timeout 5 xdotool windowactivate --sync "$other" 2>/dev/null || true
-    other_named 'other program: active' || fail "the other program did not take the activation (its name: $name)"
+    other_named 'other program: *' || fail "Wine never activated the other program (its name: $name)"
     timeout 5 xdotool windowactivate --sync "$wid" 2>/dev/null || true
-    other_named 'other program' || fail "the other program kept the activation (its name: $name)"
+    other_named 'other program: gave way to*' || fail "the other program kept the activation (its name: $name)"
 }
-# other_named NAME: waits up to 5 s for the other program's window to be
-# named NAME; $name is its last name.
+# other_named PATTERN: waits up to 5 s for the other program's window to
+# have a name that PATTERN matches; $name is its last name.
 other_named() {
     for _ in $(seq 100); do
         name=$(xdotool getwindowname "$other" 2>/dev/null || true)
-        [[ $name == "$1" ]] && return
+        # shellcheck disable=SC2053
+        [[ $name == $1 ]] && return
         sleep 0.05
     done
     return 1
@@ -133,11 +134,26 @@ stop_other_program() {
     kill "$other_pid"
     wait "$other_pid" 2>/dev/null || true
 }
-# other_program_keeps_keyboard WHAT: the other program has the activation
-# (its name says so once Wine has given it), and a key typed then reaches
-# it, which shows it in its name.
+# other_program_keeps_keyboard WHAT: the chooser took no activation back
+# from the other program, which got it (its name says so once Wine has
+# given it), and a key typed then reaches it. Wine can itself leave no
+# window active as the X focus moves between two of its programs (the
+# program that lost it makes the desktop the foreground window as the
+# other takes it): then no key reaches anything, and only the chooser's
+# not taking the activation is checked.
 other_program_keeps_keyboard() {
-    other_named 'other program: active' || fail "$1: the other program did not keep the activation (its name: $name)"
+    other_named 'other program: [ag]*' || fail "$1: Wine never activated the other program (its name: $name)"
+    sleep 0.5
+    name=$(xdotool getwindowname "$other" 2>/dev/null || true)
+    case $name in
+    'other program: active') ;;
+    'other program: gave way to #32770') fail "$1: the chooser took the activation back from the other program" ;;
+    'other program: gave way to none')
+        echo "note: $1: Wine left no window active, so no key is typed"
+        return
+        ;;
+    *) fail "$1: the other program lost the activation (its name: $name)" ;;
+    esac
     xdotool key x
     other_named 'other program: x' ||
         fail "$1: a key typed then did not reach the other program (its name: $name; X's active window $(xdotool getactivewindow 2>&1), the other's $other)"

@@ -5,9 +5,12 @@
  * test puts it, for the screen pick to take from another process.
  * With "quiet" it comes up without taking the activation, as a
  * notification does; with "window", as a program's framed window, named
- * "other program", "other program: active" while it is active, and
- * "other program: C" once it was typed C.
+ * "other program", "other program: active" while it is active, "other
+ * program: gave way to CLASS" once a window of CLASS took the activation
+ * from it ("none" where Wine left none), and "other program: C" once it
+ * was typed C.
  *   patch_win.exe X Y WIDTH HEIGHT RRGGBB [quiet|window] */
+#include <stdio.h>
 #include <stdlib.h>
 #include <wchar.h>
 #include <windows.h>
@@ -19,9 +22,18 @@ static LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     if (message == WM_DESTROY)
         PostQuitMessage(0);
     // Its activation, and then what the keyboard gave it, show in its name.
-    if (framed && message == WM_ACTIVATE)
-        SetWindowTextW(window,
-                       LOWORD(wParam) == WA_INACTIVE ? L"other program" : L"other program: active");
+    // Losing it, the name says the class of the window that took it.
+    if (framed && message == WM_ACTIVATE) {
+        wchar_t name[320] = L"other program: active";
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            wchar_t taker[256] = L"none";
+            const HWND foreground = GetForegroundWindow();
+            if (foreground)
+                GetClassNameW(foreground, taker, 256);
+            swprintf(name, 320, L"other program: gave way to %ls", taker);
+        }
+        SetWindowTextW(window, name);
+    }
     if (framed && message == WM_CHAR && wParam >= 0x20) {
         wchar_t name[] = L"other program: ?";
         name[15] = (wchar_t)wParam;
